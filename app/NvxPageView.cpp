@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSvgRenderer>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -19,6 +21,7 @@
 #include <initializer_list>
 
 #include "app/ModelBinder.h"
+#include "app/QtText.h"
 #include "app/OnInterfaceThread.h"
 #include "pages/f_NVX.h"
 
@@ -69,9 +72,19 @@ QString LoadNote(const QString& path)
 
 }  // namespace
 
-QString NvxPageView::writingText()
+// The explanation of an unknown state in the notes' own style: its first line in bold, the advice after.
+QString NvxPageView::unknownNote(const std::string& text)
 {
-    return QStringLiteral("Запись в датчик…");
+    const QString all = QString::fromStdString(text);
+    const qsizetype lineEnd = all.indexOf(QLatin1Char('\n'));
+    const QString headline = all.left(lineEnd).toHtmlEscaped();
+    const QString advice = lineEnd < 0 ? QString() : all.mid(lineEnd + 1).toHtmlEscaped();
+    const QString paragraph = QStringLiteral(
+        "<p style=\"margin-top:0px; margin-bottom:13px; margin-left:0px; margin-right:0px; line-height:115%;\">");
+    return QStringLiteral("<body style=\"font-family:'Tahoma','DejaVu Sans','Liberation Sans',sans-serif; "
+                          "font-size:11pt; font-weight:normal;\">") +
+           paragraph + QStringLiteral("<b>") + headline + QStringLiteral("</b></p>") + paragraph + advice +
+           QStringLiteral("</p></body>");
 }
 
 NvxPageView::NvxPageView(TFormNVX& page, QWidget* parent) : QWidget(parent), page_(page)
@@ -79,6 +92,7 @@ NvxPageView::NvxPageView(TFormNVX& page, QWidget* parent) : QWidget(parent), pag
     InitNvxResources();
     iconOff_ = RenderPicture(QStringLiteral(":/nvx/pet_off.svg"));
     iconOn_ = RenderPicture(QStringLiteral(":/nvx/pet_on.svg"));
+    iconUnknown_ = RenderPicture(QStringLiteral(":/nvx/pet_unknown.svg"));
     noteOff_ = LoadNote(QStringLiteral(":/nvx/note_off.html"));
     noteOn_ = LoadNote(QStringLiteral(":/nvx/note_on.html"));
 
@@ -127,15 +141,30 @@ NvxPageView::NvxPageView(TFormNVX& page, QWidget* parent) : QWidget(parent), pag
     button_->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(button_, 0, Qt::AlignHCenter);
 
-    writing_ = new QLabel(writingText(), content);
-    writing_->setAlignment(Qt::AlignHCenter);
-    writing_->setForegroundRole(QPalette::PlaceholderText);
-    QSizePolicy keepPlace = writing_->sizePolicy();
+    busy_ = new QLabel(content);
+    busy_->setObjectName(QStringLiteral("lbBusy"));
+    busy_->setAlignment(Qt::AlignHCenter);
+    busy_->setForegroundRole(QPalette::PlaceholderText);
+    QSizePolicy keepPlace = busy_->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);  // the picture must not jump when the text comes and goes
-    writing_->setSizePolicy(keepPlace);
-    writing_->setContentsMargins(0, 6, 0, 0);
-    writing_->hide();
-    layout->addWidget(writing_);
+    busy_->setSizePolicy(keepPlace);
+    busy_->setContentsMargins(0, 6, 0, 0);
+    layout->addWidget(busy_);
+
+    stop_ = new QPushButton(content);
+    stop_->setObjectName(QStringLiteral("btnStop"));
+    stop_->setToolTip(QStringLiteral("Остановить обмен с датчиком (Esc)"));
+    QSizePolicy stopPlace = stop_->sizePolicy();
+    stopPlace.setRetainSizeWhenHidden(true);
+    stop_->setSizePolicy(stopPlace);
+    layout->addWidget(stop_, 0, Qt::AlignHCenter);
+    // Escape stops a running read or write, wherever the focus is in the window.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (page_.Form().visible("btnStop"))
+            page_.Form().trigger("btnStop");
+    });
 
     layout->addStretch(2);
     scroll->setWidget(content);
@@ -145,6 +174,8 @@ NvxPageView::NvxPageView(TFormNVX& page, QWidget* parent) : QWidget(parent), pag
     binder_ = new ModelBinder(page_.Form(), this);
     binder_->bind("MainGroupBox", group_);
     binder_->bind("CatButton", button_);
+    binder_->bind("lbBusy", busy_);
+    binder_->bind("btnStop", stop_);
 
     subscription_ = page_.Form().subscribe(
 
@@ -168,36 +199,50 @@ bool NvxPageView::eventFilter(QObject* watched, QEvent* event)
 void NvxPageView::refresh(const std::string& name)
 {
     if (name == "RzRichEdit1") {
-        showNote(page_.Form().get(name).value);
-    } else if (name == "CatButton") {
         const Control c = page_.Form().get(name);
+        showNote(c.value, c.text);
+    } else if (name == "CatButton" || name == "lbBusy") {
+        const Control c = page_.Form().get("CatButton");
         showButton(c.value, c.enabled);
     }
 }
 
-void NvxPageView::showNote(int noteId)
+void NvxPageView::showNote(int noteId, const std::string& text)
 {
-    if (noteId == noteShown_)
+    if (noteId == noteShown_ && text == textShown_)
         return;
     noteShown_ = noteId;
+    textShown_ = text;
     if (noteId == TFormNVX::kNoteOn)
         note_->setHtml(noteOn_);
     else if (noteId == TFormNVX::kNoteOff)
         note_->setHtml(noteOff_);
+    else if (!text.empty())
+        note_->setHtml(unknownNote(text));
     else
         note_->clear();
+    fitNoteHeight();
 }
 
 void NvxPageView::showButton(int picture, bool enabled)
 {
     const bool on = picture == 1;
-    button_->setIcon(on ? iconOn_ : iconOff_);
-    const QString press = on ? QStringLiteral("Нажмите, чтобы отключить защиту от животных")
-                             : QStringLiteral("Нажмите, чтобы включить защиту от животных");
+    const bool known = picture == 0 || picture == 1;
+    button_->setIcon(on ? iconOn_ : known ? iconOff_ : iconUnknown_);
+    QString press;
+    if (!known)
+        press = QStringLiteral("Нажмите, чтобы прочитать состояние датчика");
+    else
+        press = on ? QStringLiteral("Нажмите, чтобы отключить защиту от животных")
+                   : QStringLiteral("Нажмите, чтобы включить защиту от животных");
     button_->setAccessibleName(press);
-    // Disabled only while the choice is being written: say so instead of inviting a press.
-    button_->setToolTip(enabled ? press : writingText());
-    writing_->setVisible(!enabled);
+    // A disabled button says why instead of inviting a press.
+    if (enabled)
+        button_->setToolTip(press);
+    else if (page_.Form().visible("lbBusy"))
+        button_->setToolTip(Q(page_.Form().text("lbBusy")));
+    else
+        button_->setToolTip(QStringLiteral("Кнопка работает, когда к программе подключен датчик \"NVX\""));
     if (enabled)
         button_->setCursor(Qt::PointingHandCursor);
     else
@@ -217,7 +262,10 @@ void NvxPageView::fitNoteHeight()
     measure.setDocumentMargin(note_->document()->documentMargin());
     measure.setTextWidth(width);
     qreal height = 0;
-    for (const QString& html : {noteOff_, noteOn_}) {
+    const QString shown = noteShown_ == TFormNVX::kNoteOn || noteShown_ == TFormNVX::kNoteOff || textShown_.empty()
+                              ? QString()
+                              : unknownNote(textShown_);
+    for (const QString& html : {noteOff_, noteOn_, shown}) {
         measure.setHtml(html);
         height = std::max(height, measure.size().height());
     }

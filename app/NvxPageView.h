@@ -10,6 +10,7 @@
 class QEvent;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QTextBrowser;
 class QToolButton;
 
@@ -24,15 +25,15 @@ public:
     explicit NvxPageView(TFormNVX& page, QWidget* parent = nullptr);
     ~NvxPageView() override;
 
-    // Shown on the picture button while a write to the sensor runs and the button is disabled.
-    static QString writingText();
+    // The note for a state that is not known, from the page's two-line explanation.
+    static QString unknownNote(const std::string& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh(const std::string& name);
-    void showNote(int noteId);
+    void showNote(int noteId, const std::string& text);
     void showButton(int picture, bool enabled);
     void fitNoteHeight();
 
@@ -42,12 +43,15 @@ private:
     QGroupBox* group_ = nullptr;
     QTextBrowser* note_ = nullptr;
     QToolButton* button_ = nullptr;
-    QLabel* writing_ = nullptr;
+    QLabel* busy_ = nullptr;
+    QPushButton* stop_ = nullptr;
     QIcon iconOff_;
     QIcon iconOn_;
+    QIcon iconUnknown_;
     QString noteOff_;
     QString noteOn_;
     int noteShown_ = -1;  // the note identifier on screen; -1 until the first refresh
+    std::string textShown_;  // the explanation on screen when no note is
 };
 
 }  // namespace nvx

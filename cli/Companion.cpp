@@ -85,11 +85,6 @@ Companion::Companion(Request request, std::ostream& results, Progress& progress,
         if (name == "Panel2")
             OnStatus(session_.Splash().text("Panel2"));
     });
-    TFormNVX& sensor = session_.SensorPage();
-    subscriptions_.emplace_back(sensor.Form(), [this](const std::string& name) {
-        if (name == "RzRichEdit1")
-            sensorStateShown_ = true;
-    });
     session_.BuildTree();
 }
 
@@ -251,7 +246,7 @@ RunOutcome Companion::CheckDevice()
 // The connection has already read the sensor's state onto its page.
 RunOutcome Companion::ReportSensor()
 {
-    if (!sensorStateShown_)
+    if (session_.SensorPage().State() == SensorState::Unknown)
         return RunOutcome::Failure(ExitCode::OperationFailed, "Не удалось прочитать состояние датчика");
     results_ << SensorStateLine(session_.Device().versionString, session_.SensorPage().PetImmune()) << '\n';
     return RunOutcome::Success();
@@ -264,25 +259,22 @@ RunOutcome Companion::WritePetImmunity()
     TFormNVX& page = session_.SensorPage();
     const bool wanted = request_.petImmune;
     session_.SelectPage(page_id::kMotionSensor);
-    page.SetPetImmune(wanted);
+    const int readsBefore = page.StateReads();
     StartWatching();
-    session_.WritePageCommand();
-    // The command touched the page's controls itself; from here on only the write's read-back,
-    // which runs in this thread's Tick, shows a state.
-    sensorStateShown_ = false;
+    page.Request(wanted, [this] { session_.WritePageCommand(); });
     const JobEnd end = WaitForJob([] { return std::string("Запись в датчик"); });
+    // Only the write's own read-back says what the sensor holds now.
+    const bool readBack = page.StateReads() != readsBefore && page.State() != SensorState::Unknown;
 
-    if (sensorStateShown_)
+    if (readBack)
         results_ << SensorStateLine(session_.Device().versionString, page.PetImmune()) << '\n';
     if (end == JobEnd::Interrupted)
         return RunOutcome::Failure(ExitCode::OperationFailed, "Запись прервана");
     if (end == JobEnd::LinkLost)
         return RunOutcome::Failure(ExitCode::OperationFailed, "Связь с датчиком потеряна во время записи");
-    // The page reports a refused command or a failed read-back with its own message; without
-    // a read-back the page would still show the state that was asked for.
     if (!notices_.empty())
         return RunOutcome::Failure(ExitCode::OperationFailed, Joined(notices_, "\n"));
-    if (!sensorStateShown_ || page.PetImmune() != wanted)
+    if (!readBack || page.PetImmune() != wanted)
         return RunOutcome::Failure(ExitCode::OperationFailed,
                                    "Не удалось записать настройку в датчик: датчик не подтвердил состояние");
     return RunOutcome::Success();

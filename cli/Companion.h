@@ -52,7 +52,6 @@ private:
     std::optional<IniFile> profile_;
     std::string lastStatus_;
     bool established_ = false;
-    bool sensorStateShown_ = false;    // the sensor page showed a state read from the sensor
     std::vector<std::string> jobLog_;  // log lines since the connection or the current job started
     std::vector<std::string> notices_; // messages for the user since the current job started
     // After what its sinks and actions write to, which must outlive the link it stops.

@@ -1,6 +1,7 @@
 #include "device/DevVeltra.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "device/Protocol.h"
 #include "link/xModem.h"
@@ -307,19 +308,21 @@ void TDevVeltra::PostPageButtons(bool enabled)
         post(page_id::kRadioSensors, "btnAdd" + std::to_string(i));
 }
 
-void TDevVeltra::PostMenus(bool enabled)
+void TDevVeltra::PostMenus(bool enabled, bool keepConnections)
 {
     for (const char* name : {"mnuFile", "mnuConnections", "mnuProperties", "mnuHelp", "mnuUpdate", "N4"})
-        queue_.PostComp({mainForm_, name}, enabled ? "true" : "false");
+        if (enabled || !keepConnections || std::string_view(name) != "mnuConnections")
+            queue_.PostComp({mainForm_, name}, enabled ? "true" : "false");
 }
 
-void TDevVeltra::LockCommands()
+void TDevVeltra::LockCommands(bool keepDisconnect)
 {
     if (mainForm_) {
         for (const char* name : {"tv1", "tbtnDisconnect", "tbtnRead", "tbtnWrite", "tbtnReadAll", "tbtnWriteAll",
                                  "tbtnDefault", "tbtnDefaultAll"})
-            queue_.PostBool({mainForm_, name}, false);
-        PostMenus(false);
+            if (!keepDisconnect || std::string_view(name) != "tbtnDisconnect")
+                queue_.PostBool({mainForm_, name}, false);
+        PostMenus(false, keepDisconnect);
     }
     PostPageButtons(false);
 }

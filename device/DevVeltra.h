@@ -90,7 +90,8 @@ public:
     void MarkConfirmed(const ControlRef& control);
     void MarkFailed(const ControlRef& control);
 
-    void LockCommands();
+    // `keepDisconnect`: the disconnect command stays usable, for work the user may cut short.
+    void LockCommands(bool keepDisconnect = false);
     void UnlockCommands();
 
     // Connection.
@@ -134,7 +135,7 @@ private:
     bool RunOnInterfaceThread(const std::function<void()>& step);
     void ResetJob();
     void PostPageButtons(bool enabled);
-    void PostMenus(bool enabled);
+    void PostMenus(bool enabled, bool keepConnections = false);
     void SetStatus(const std::string& text);
     void StopLink();
 

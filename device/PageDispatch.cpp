@@ -22,6 +22,12 @@ bool IsPageJob(std::uint8_t code)
     return code == 41;
 }
 
+// The sensor's exchanges may wait long on a silent line: the user can always disconnect.
+bool Stoppable(const IDevicePage* page)
+{
+    return page && page->PageId() == page_id::kMotionSensor;
+}
+
 // Clears the all-pages flag and unlocks the commands however the sequence ends.
 struct AllPagesScope {
     TDevVeltra& device;
@@ -104,7 +110,7 @@ void TDevVeltra::ReadPage()
     abortState = false;
     const bool single = !allPages_;
     if (single)
-        LockCommands();
+        LockCommands(Stoppable(page));
     try {
         page->ReadFromDevice(*this);
     } catch (...) {
@@ -122,7 +128,7 @@ void TDevVeltra::WritePage()
     abortState = false;
     const bool single = !allPages_;
     if (single)
-        LockCommands();
+        LockCommands(Stoppable(page));
     try {
         if (page)
             page->WriteToDevice(*this);

@@ -92,7 +92,14 @@ void TModem::SetJob(std::uint8_t code)
 {
     if (device_)
         device_->abortState = false;
+    waitsCancelled_ = false;
     job_ = code;
+    wake_.notify_all();
+}
+
+void TModem::CancelWaits()
+{
+    waitsCancelled_ = true;
     wake_.notify_all();
 }
 
@@ -225,7 +232,7 @@ bool TModem::ReadWith(std::string& text, std::uint32_t timeoutMs, const ReadRule
         const std::uint32_t start = NowMilliseconds();
         for (;;) {
             if (rule.stops == StopRule::Always ? terminated_.load()
-                                               : rule.stops == StopRule::UnlessHangingUp && Stopping())
+                                               : rule.stops == StopRule::UnlessHangingUp && (Stopping() || JobCancelled()))
                 return false;
             FillInbox();
             if (rule.byteWise) {
@@ -361,10 +368,10 @@ bool TModem::SendCommand(const std::string& command, std::string& answer, bool l
         Log("-> com: " + command);
     bool failed = true;
     try {
-        for (int n = 1; n <= attempts && !Stopping(); ++n) {
+        for (int n = 1; n <= attempts && !Stopping() && !JobCancelled(); ++n) {
             DrainInput();
             failed = true;
-            if (Stopping())
+            if (Stopping() || JobCancelled())
                 break;
             answer.clear();
             if (attempts > 1 && log) {

@@ -59,6 +59,11 @@ public:
     void WaitFor();                   // joins a finished or stopping thread
     void SetJob(std::uint8_t code);
     std::uint8_t Job() const { return job_; }
+    // Any thread: the user's stop ends the running job's waits within one poll and sends nothing
+    // more for it; the next job code clears it. The keep-alive (job 0) is not affected.
+    void CancelWaits();
+    // Whether the interface asked the link to end (rather than the line ending it).
+    bool StopRequested() const { return stopRequested_; }
 
     // Set when an interface-thread caller (port search, tests) uses the primitives without
     // starting the thread.
@@ -112,6 +117,7 @@ private:
     void Collect(std::uint32_t durationMs, std::string& text);
     void CollectAndLog(std::uint32_t durationMs);
     void Pause(std::uint32_t ms);  // a poll pause that a stop request cuts short
+    bool JobCancelled() const { return waitsCancelled_ && job_ != 0; }
     std::uint32_t Remaining(std::uint32_t start, std::uint32_t timeoutMs) const;
 
     LinkOptions options_;
@@ -128,6 +134,7 @@ private:
     std::atomic<std::int64_t> lastWriteTime_{0};
     std::atomic<bool> dataCallUp_{false};
     std::atomic<bool> hangingUp_{false};
+    std::atomic<bool> waitsCancelled_{false};
     std::mutex wakeMutex_;
     std::condition_variable wake_;
     EventLineFilter eventFilter_;

@@ -62,8 +62,10 @@ Session::Session(Clock& clock)
                       [this](int pageId) { return FindPageNode(*mainForm_, pageId) >= 0; }, {}});
     mainForm_->setAction(kPageTree, [this] { OnTreeChanged(); });
     mainForm_->setAction("tbtnDisconnect", [this] { Disconnect(); });
-    sensorPage_->Form().setAction("CatButton",
-                                  [this] { sensorPage_->Press(LinkExists(), [this] { WritePageCommand(); }); });
+    sensorPage_->Form().setAction("CatButton", [this] {
+        sensorPage_->Press(LinkExists(), [this] { WritePageCommand(); }, [this] { ReadPageCommand(); });
+    });
+    sensorPage_->Form().setAction("btnStop", [this] { StopSensorJob(); });
 }
 
 Session::~Session()
@@ -227,7 +229,6 @@ void Session::Disconnect()
         for (const char* name : {"btnBackward", "Button2"})
             if (history->has(name))
                 history->setEnabled(name, false);
-    sensorPage_->WriteAbandoned();
     mainForm_->setEnabled("tbtnDisconnect", LinkExists());
     mainForm_->setEnabled("tbtnConnect", !LinkExists());
 }
@@ -247,6 +248,7 @@ void Session::StopLinkAndWait()
     device_.SetLink(nullptr);
     link_.reset();
     Tick();
+    sensorPage_->LinkEnded();
     waitingForLink_ = false;
 }
 
@@ -308,6 +310,13 @@ void Session::WriteAllCommand()
 void Session::StopCommand()
 {
     device_.abortState = true;
+}
+
+void Session::StopSensorJob()
+{
+    device_.abortState = true;
+    if (link_)
+        link_->CancelWaits();
 }
 
 void Session::DefaultsCommand()
@@ -386,8 +395,12 @@ void Session::SaveConnectionSettings(IniFile& ini)
 void Session::SwitchToSensorPage()
 {
     device_.Publish();
-    if (device_.deviceType != 3)
+    if (device_.deviceType != TFormNVX::kSensorType) {
+        // The sensor page stays where it is in this build: it says what is connected instead.
+        sensorPage_->ShowOtherDevice(device_.deviceType, device_.firmwareVersion);
         return;
+    }
+    sensorPage_->SensorConnected();
     if (int fire = FindPageNode(*mainForm_, page_id::kSmokeDetector); fire >= 0)
         DeletePageNode(*mainForm_, fire);
     if (FindPageNode(*mainForm_, page_id::kMotionSensor) < 0)

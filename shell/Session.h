@@ -79,6 +79,8 @@ public:
     void ReadAllCommand();
     void WriteAllCommand();
     void StopCommand();
+    // The sensor page's stop (its button and Escape): ends the running read or write at once.
+    void StopSensorJob();
     void DefaultsCommand();
     void DefaultsAllCommand();
     void ToggleRelayNodes();

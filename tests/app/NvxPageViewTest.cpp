@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -13,6 +14,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,12 +77,12 @@ protected:
         view = std::make_unique<NvxPageView>(page);
         note = view->findChild<QTextBrowser*>("RzRichEdit1");
         button = view->findChild<QToolButton*>("CatButton");
-        for (QLabel* label : view->findChildren<QLabel*>())
-            if (label->text() == NvxPageView::writingText())
-                writing = label;
+        busy = view->findChild<QLabel*>("lbBusy");
+        stop = view->findChild<QPushButton*>("btnStop");
         ASSERT_NE(note, nullptr);
         ASSERT_NE(button, nullptr);
-        ASSERT_NE(writing, nullptr);
+        ASSERT_NE(busy, nullptr);
+        ASSERT_NE(stop, nullptr);
     }
 
     void showAt(QSize size)
@@ -95,37 +97,54 @@ protected:
     std::unique_ptr<NvxPageView> view;
     QTextBrowser* note = nullptr;
     QToolButton* button = nullptr;
-    QLabel* writing = nullptr;
+    QLabel* busy = nullptr;
+    QPushButton* stop = nullptr;
 };
 
 TEST_F(NvxPageViewTest, ShowsThePagesStateWhenMadeAndWhenItChanges)
 {
+    using Step = std::function<void(TFormNVX&)>;
+    const Step nothing = [](TFormNVX&) {};
+    const auto read = [](bool on) { return [on](TFormNVX& p) { p.SetPetImmune(on); }; };
+    const Step ended = [](TFormNVX& p) { p.LinkEnded(); };
+    const Step panel = [](TFormNVX& p) { p.ShowOtherDevice(10, 45); };
     struct Case {
         const char* what;
-        std::optional<bool> beforeView;  // state set before the view exists (the first read ran earlier)
-        std::optional<bool> afterView;
-        QString text;
+        Step beforeView;  // what happened before the view exists (the first read ran earlier)
+        Step afterView;
+        QString text;     // the whole text, or its start for the explanations of an unknown state
         const char* picture;
     };
     const Case cases[] = {
-        {"untouched page", std::nullopt, std::nullopt, QString(), ":/nvx/pet_off.svg"},
-        {"turned on", std::nullopt, true, kOnText, ":/nvx/pet_on.svg"},
-        {"turned off", std::nullopt, false, kOffText, ":/nvx/pet_off.svg"},
-        {"read on before the view", true, std::nullopt, kOnText, ":/nvx/pet_on.svg"},
-        {"on, then off", true, false, kOffText, ":/nvx/pet_off.svg"},
+        {"untouched page", nothing, nothing,
+         "Состояние датчика неизвестно: программа не подключена к датчику.\nПодключите датчик \"NVX\"",
+         ":/nvx/pet_unknown.svg"},
+        {"read on", nothing, read(true), kOnText, ":/nvx/pet_on.svg"},
+        {"read off", nothing, read(false), kOffText, ":/nvx/pet_off.svg"},
+        {"read on before the view", read(true), nothing, kOnText, ":/nvx/pet_on.svg"},
+        {"on, then off", read(true), read(false), kOffText, ":/nvx/pet_off.svg"},
+        {"on, then the link ended", read(true), ended,
+         "Состояние датчика неизвестно: программа отключена от датчика.\n", ":/nvx/pet_unknown.svg"},
+        {"a panel on the cable", nothing, panel,
+         "К программе подключен не датчик \"NVX\", а охранная панель (версия прошивки 45).\n",
+         ":/nvx/pet_unknown.svg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        page.SetPetImmune(false);
-        page.Form().update("RzRichEdit1", [](Control& ctl) { ctl.value = 0; });
         view.reset();
-        if (c.beforeView)
-            page.SetPetImmune(*c.beforeView);
-        makeView();
-        if (c.afterView)
-            page.SetPetImmune(*c.afterView);
-        EXPECT_EQ(note->toPlainText(), c.text);  // exact: no space left by the file's line end
+        TFormNVX fresh;
+        c.beforeView(fresh);
+        view = std::make_unique<NvxPageView>(fresh);
+        note = view->findChild<QTextBrowser*>("RzRichEdit1");
+        button = view->findChild<QToolButton*>("CatButton");
+        c.afterView(fresh);
+        EXPECT_TRUE(note->toPlainText().startsWith(c.text)) << note->toPlainText().toStdString();
+        if (c.text == kOnText || c.text == kOffText)
+            EXPECT_EQ(note->toPlainText(), c.text);  // exact: no space left by the file's line end
+        else
+            EXPECT_TRUE(AllBold(*note->document(), c.text.section('\n', 0, 0), true));
         EXPECT_EQ(Shown(*button), Rendered(c.picture));
+        view.reset();
     }
 }
 
@@ -149,6 +168,7 @@ TEST_F(NvxPageViewTest, ClickRunsTheButtonsAction)
 {
     int runs = 0;
     page.Form().setAction("CatButton", [&] { ++runs; });
+    page.SensorConnected();
     makeView();
     showAt(QSize(800, 600));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -160,32 +180,50 @@ TEST_F(NvxPageViewTest, ClickRunsTheButtonsAction)
     EXPECT_EQ(runs, 1);
 }
 
-// The shell's press: toggles at once, disables the button and says so until the write ends.
+// The shell's press: the page keeps showing what was read, disables the button, says what runs and
+// offers the stop (also on Escape) until the write ends.
 TEST_F(NvxPageViewTest, ButtonIsDisabledAndSaysSoWhileTheWriteRuns)
 {
     int writes = 0;
-    page.Form().setAction("CatButton", [&] { page.Press(true, [&] { ++writes; }); });
+    int stops = 0;
+    page.Form().setAction("CatButton", [&] { page.Press(true, [&] { ++writes; }, [] {}); });
+    page.Form().setAction("btnStop", [&] { ++stops; });
     makeView();
     showAt(QSize(800, 600));
-    const QString pressToTurnOn = button->toolTip();
-    EXPECT_TRUE(pressToTurnOn.contains("включить"));
-    EXPECT_TRUE(writing->isHidden());
+    EXPECT_FALSE(button->isEnabled());  // no sensor yet
+    EXPECT_TRUE(button->toolTip().contains("подключен датчик"));
+
+    page.SensorConnected();
+    page.SetPetImmune(false);
+    EXPECT_TRUE(button->toolTip().contains("включить"));
+    EXPECT_TRUE(busy->isHidden());
+    EXPECT_TRUE(stop->isHidden());
 
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(writes, 1);
-    EXPECT_EQ(Shown(*button), Rendered(":/nvx/pet_on.svg"));
-    EXPECT_EQ(note->toPlainText(), kOnText);
+    EXPECT_TRUE(page.Requested());
+    EXPECT_EQ(Shown(*button), Rendered(":/nvx/pet_off.svg"));  // not what was asked, what was read
+    EXPECT_EQ(note->toPlainText(), kOffText);
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_TRUE(writing->isVisible());
-    EXPECT_EQ(button->toolTip(), NvxPageView::writingText());
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_TRUE(busy->text().startsWith("Запись в датчик: включение"));
+    EXPECT_EQ(button->toolTip(), busy->text());
+    EXPECT_TRUE(stop->isVisible());
 
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(writes, 1);
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(stops, 1);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(stops, 2);
 
-    page.WriteAbandoned();
-    EXPECT_TRUE(button->isEnabled());
-    EXPECT_TRUE(writing->isHidden());
-    EXPECT_TRUE(button->toolTip().contains("отключить"));
+    page.LinkEnded();
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(busy->isHidden());
+    EXPECT_TRUE(stop->isHidden());
+    EXPECT_EQ(Shown(*button), Rendered(":/nvx/pet_unknown.svg"));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(stops, 2);  // nothing runs
 }
 
 // What the installer sees: the note never scrolls, the picture stays whole and centred and changes
@@ -204,6 +242,7 @@ TEST_F(NvxPageViewTest, LayoutAtPaneSizes)
         {"small pane", QSize(380, 330), true},
         {"large pane again", QSize(960, 690), false},
     };
+    page.SensorConnected();  // a disabled button would draw its picture greyed
     makeView();
     const auto* scroll = view->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);

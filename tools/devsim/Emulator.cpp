@@ -161,6 +161,8 @@ void Emulator::answerLine(const std::string& line, TimePoint now)
     }
     std::string answer = line + "\r";
     Reply reply = faults_.rejects(line) ? Reply::err() : device_->handle(line, now);
+    if (reply.kind == Reply::Kind::Value && !reply.value.empty() && faults_.takeGarble(line))
+        reply.value[std::min<std::size_t>(3, reply.value.size() - 1)] = 'k';
     answer += FrameReply(reply);
     updateState();
     sendFromDevice(std::move(answer), now);
@@ -264,6 +266,14 @@ void Emulator::applyControl(const std::string& line, TimePoint now)
         faults_.reject(argument);
     } else if (verb == "unreject" && !argument.empty()) {
         faults_.stopRejecting(argument);
+    } else if (verb == "garble" && !argument.empty()) {
+        // "garble CMD [TIMES]": the next TIMES values answered to CMD, or all of them.
+        std::string_view timesText(argument);
+        const std::string prefix = TakeWord(timesText);
+        int times = 0;
+        if (!timesText.empty())
+            std::from_chars(timesText.data(), timesText.data() + timesText.size(), times);
+        faults_.garble(prefix, std::max(times, 0));
     } else if (verb == "noanswer" && !argument.empty()) {
         faults_.ignore(argument);
     } else if (verb == "answer" && !argument.empty()) {

@@ -12,6 +12,18 @@ bool FaultSwitches::countAnswer()
     return true;
 }
 
+bool FaultSwitches::takeGarble(const std::string& line)
+{
+    for (auto it = garbled_.begin(); it != garbled_.end(); ++it) {
+        if (line.compare(0, it->first.size(), it->first) != 0)
+            continue;
+        if (it->second > 0 && --it->second == 0)
+            garbled_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void FaultSwitches::corrupt(std::string& bytes)
 {
     if (corruptionRate_ <= 0.0)

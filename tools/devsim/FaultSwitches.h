@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -34,6 +35,12 @@ public:
     // Counts one answered command; true when this answer is the last before the drop.
     bool countAnswer();
 
+    // The values of the next `times` answers to lines starting with `prefix` (every answer when `times`
+    // is 0) arrive with one character turned into "k": a garble no value reader may take for data.
+    void garble(const std::string& prefix, int times) { garbled_[prefix] = times; }
+    // Whether this answer's value is to be garbled; counts it.
+    bool takeGarble(const std::string& line);
+
     // Each byte is replaced by a different random byte with probability `rate` (0 to 1).
     void setCorruptionRate(double rate) { corruptionRate_ = rate; }
     void corrupt(std::string& bytes);
@@ -43,6 +50,7 @@ private:
 
     std::set<std::string> ignored_;
     std::set<std::string> rejected_;
+    std::map<std::string, int> garbled_;  // prefix -> answers left, 0 for all
     bool dropped_ = false;
     std::optional<std::uint64_t> answersLeft_;
     double corruptionRate_ = 0.0;
