@@ -18,11 +18,14 @@ constexpr int kPollMs = 100;
 constexpr int kSettleMs = 500;  // lets the page lay out and paint the new state
 constexpr qint64 kGiveUpMs = 30000;
 
-// Connected, the progress window gone and the sensor's note chosen by a read.
-bool SensorStateShown(Session& session)
+// Connected, the progress window gone and the sensor page done with what the connection showed it:
+// a state read, a failed read or another device.
+bool SensorStateShown(Session& session, const std::string& unconnectedNote)
 {
+    const TFormNVX& page = session.SensorPage();
     return session.LinkExists() && session.MainForm().enabled("mnuDisconnect") &&
-           !QApplication::activeModalWidget() && session.SensorPage().Form().get("RzRichEdit1").value != 0;
+           !QApplication::activeModalWidget() && !page.Busy() &&
+           (page.State() != SensorState::Unknown || page.Form().get("RzRichEdit1").text != unconnectedNote);
 }
 
 // Connected, the progress window gone and the shown page's read finished.
@@ -44,8 +47,11 @@ void ScreenshotWhenShown(TForm1& window, Session& session, const QString& path, 
     QElapsedTimer waited;
     waited.start();
     auto readStarted = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, &window, [&window, &session, path, poll, waited, pageId, readStarted] {
-        const bool shown = pageId == 0 ? SensorStateShown(session) : PageReadShown(session, *readStarted);
+    const std::string unconnectedNote = session.SensorPage().Form().get("RzRichEdit1").text;
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &session, path, poll, waited, pageId, readStarted,
+                                                       unconnectedNote] {
+        const bool shown =
+            pageId == 0 ? SensorStateShown(session, unconnectedNote) : PageReadShown(session, *readStarted);
         if (!shown) {
             if (waited.elapsed() < kGiveUpMs)
                 return;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the motion-sensor page as a person sees it: the window program under Xvfb, connected to
-# the emulated sensor on a pseudo-terminal, once with pet immunity off and once with it on.
+# the emulated sensor on a pseudo-terminal: pet immunity off, on, a sensor whose answer cannot be read
+# (the state is unknown), and an alarm panel on the cable.
 # Builds nothing. See scripts/README-screenshots.md.
 #
 #   scripts/screenshot-sensor-page.sh BUILD_DIR [OUTPUT_DIR]
@@ -10,13 +11,13 @@ build=${1:?usage: $0 BUILD_DIR [OUTPUT_DIR]}
 out=${2:-$build/screenshots}
 source "$(dirname "$0")/screenshot-setup.sh"
 
-# shot NAME [DEVSIM OPTION...]: one picture of the page with the sensor started with those options.
+# shot NAME [DEVSIM OPTION...]: one picture of the page with the emulator started with those options.
 shot() {
     local name=$1
     shift
     local run=$work/$name
     mkdir -p "$run/config"
-    "$devsim" --device sensor --link "$run/sensor" "$@" >"$run/devsim.out" 2>"$run/devsim.err" &
+    "$devsim" --link "$run/sensor" "$@" >"$run/devsim.out" 2>"$run/devsim.err" &
     devsim_pid=$!
     wait_for_port "$run/devsim.out" "$run/devsim.err"
 
@@ -31,5 +32,7 @@ shot() {
     devsim_pid=
 }
 
-shot sensor-page-pet-immunity-off
-shot sensor-page-pet-immunity-on --pet-immune
+shot sensor-page-pet-immunity-off --device sensor
+shot sensor-page-pet-immunity-on --device sensor --pet-immune
+shot sensor-page-state-unknown --device sensor --garble +pAVCP
+shot sensor-page-panel-connected --device panel

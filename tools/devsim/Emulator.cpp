@@ -57,6 +57,8 @@ Emulator::Emulator(const Options& options)
         faults_.ignore(prefix);
     for (const auto& prefix : options.reject)
         faults_.reject(prefix);
+    for (const auto& prefix : options.garble)
+        faults_.garble(prefix, 0);
     faults_.setCorruptionRate(options.corruptionRate);
     if (options.dropAfter)
         faults_.dropAfter(*options.dropAfter);

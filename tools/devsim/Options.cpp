@@ -161,6 +161,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
          }},
         {"--no-answer", [&](const auto&, const auto& value) { options.noAnswer.push_back(value); }},
         {"--reject", [&](const auto&, const auto& value) { options.reject.push_back(value); }},
+        {"--garble", [&](const auto&, const auto& value) { options.garble.push_back(value); }},
         {"--corrupt-rate",
          [&](const auto& option, const auto& value) { options.corruptionRate = ParseRate(option, value); }},
         {"--seed",
@@ -258,6 +259,7 @@ Line
 Faults
   --no-answer CMD           no reaction at all to lines starting with CMD (repeatable)
   --reject CMD              answer ERR (modem: ERROR) to lines starting with CMD (repeatable)
+  --garble CMD              the values answered to lines starting with CMD have a character turned into k
   --corrupt-rate R          replace each byte the device sends with probability R (0..1)
   --seed N                  seed of the random choices (1)
   --drop-after N            drop the line after N answered commands
