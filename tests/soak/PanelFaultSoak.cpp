@@ -1,0 +1,55 @@
+// The panel's fault soak: page reads and writes, read all and the history file through the companion
+// against the emulated panel over a faulty line, many runs at once, counting the runs that ended with
+// success while their result differs from a clean run's.
+// Usage: panel_fault_soak [--runs N] [--parallel P] [--seconds S]; exit 1 when such a run was found.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "PanelSoakRuns.h"
+#include "SoakRunner.h"
+
+int main(int argc, char** argv)
+{
+    int runs = 1000;
+    int parallel = 256;
+    int seconds = 900;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (option == "--runs")
+            runs = value;
+        else if (option == "--parallel")
+            parallel = value;
+        else if (option == "--seconds")
+            seconds = value;
+    }
+    std::string folder = (std::filesystem::temp_directory_path() / "nvx-panel-soak-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    int status = 1;
+    try {
+        const auto start = std::chrono::steady_clock::now();
+        const nvx::test::PanelSoakRuns panel(folder);
+        const nvx::test::SoakFigures figures = nvx::test::RunSoak(
+            runs + panel.Silences(), [&panel](int index) { return panel.Run(index); }, parallel,
+            std::chrono::seconds(seconds));
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (const std::string& run : figures.falseRuns)
+            std::printf("FALSE %s\n", run.c_str());
+        std::printf("panel fault soak: %d runs (%d silences, the rest 1-5 %% garbage, a quarter with a dropped "
+                    "line) in %.0f s: %d failures reported, %d false successes\n",
+                    figures.runs, panel.Silences(), took, figures.failuresReported, figures.falseSuccesses);
+        status = figures.falseSuccesses == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::printf("panel fault soak could not run: %s\n", e.what());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return status;
+}
