@@ -38,17 +38,20 @@ constexpr const char* kEraseQuestion = "Вы уверены, что хотите
 constexpr const char* kEraseWarning = "Её невозможно будет восстановить!";
 constexpr const char* kEraseLastQuestion = "Точно?";
 constexpr const char* kEraseFailed = "Ошибка при удалении истории!";
-constexpr const char* kNoPosition = "Ошибка при чтении истории: панель не сообщила текущую позицию истории";
-constexpr const char* kFileNotWritten = "Файл истории не записан.";
+// The page's reads say what they miss but are not failed page reads: a read of all pages goes on and
+// keeps its profile, and the grid marks the records. The text file, a whole-log job, fails with them.
+constexpr const char* kPageOpening = "История: ";
+constexpr const char* kFileOpening = "Ошибка при чтении истории: ";
+constexpr const char* kNoPosition = "панель не сообщила текущую позицию истории";
+constexpr const char* kFileNotWritten = ". Файл истории не записан.";
 
 // One line naming every record of a read that could not be read, so that none goes unsaid.
-std::string FailedRecordsMessage(const std::vector<std::uint16_t>& failed)
+std::string FailedRecordsMessage(const char* opening, const std::vector<std::uint16_t>& failed)
 {
     std::string numbers;
     for (const std::uint16_t number : failed)
         numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
-    return "Ошибка при чтении истории: не прочитано записей: " + std::to_string(failed.size()) + " (" + numbers +
-           ")";
+    return opening + std::string("не прочитано записей: ") + std::to_string(failed.size()) + " (" + numbers + ")";
 }
 
 void AddButton(FormModel& form, const char* name, const char* caption, bool visible, bool enabled)
@@ -383,7 +386,7 @@ void TformHistory::ReadPage(std::uint16_t first, std::uint16_t end)
     std::vector<std::uint16_t> failed;
     Finally report([this, &failed] {
         if (!failed.empty())
-            device_.Log(FailedRecordsMessage(failed));
+            device_.Log(FailedRecordsMessage(kPageOpening, failed));
     });
     const std::size_t total = static_cast<std::uint16_t>(end - first);
     std::size_t done = 0;
@@ -420,7 +423,7 @@ void TformHistory::ReadFromDevice(TDevVeltra& device)
         return;
     const std::optional<std::uint16_t> position = ReadPosition();
     if (!position) {
-        device.Log(kNoPosition);
+        device.Log(std::string(kPageOpening) + kNoPosition);
         return;
     }
     device.historyPosition = *position;
@@ -481,7 +484,7 @@ void TformHistory::WriteTextFile()
     // empty history.
     const std::optional<std::uint16_t> position = ReadPosition();
     if (!position) {
-        const std::string message = std::string(kNoPosition) + ". " + kFileNotWritten;
+        const std::string message = std::string(kFileOpening) + kNoPosition + kFileNotWritten;
         device_.Log(message);
         device_.Queue().PostNotice(message);
         return;
@@ -516,7 +519,7 @@ void TformHistory::WriteTextFile()
         device_.Log("Чтение истории в файл остановлено: не прочитаны записи с " + std::to_string(number - 1) +
                     " по 0");
     if (!failed.empty()) {
-        const std::string message = FailedRecordsMessage(failed);
+        const std::string message = FailedRecordsMessage(kFileOpening, failed);
         device_.Log(message);
         device_.Queue().PostNotice(message + ". В файле они отмечены «Ошибка».");
     }

@@ -268,7 +268,7 @@ TEST(HistoryPty, FailedAndUndecodableRecordsAreMarkedAndThePageGoesOn)
     EXPECT_EQ(h.cell(40 - 28, kColDateTime), "01/02/10 00:28:16"); // decoded as far as it goes
     EXPECT_EQ(h.cell(40 - 28, kColZone), "028");
     EXPECT_EQ(h.page().ReadCache().Size(), 32u); // the failed one too, to be read again
-    EXPECT_TRUE(h.LogHas("не прочитано записей: 1 (31)"));
+    EXPECT_TRUE(h.LogHas("История: не прочитано записей: 1 (31)"));
 
     // Back and forth again: only the record that failed is asked for, and again three times.
     ASSERT_TRUE(h.Press("btnBackward"));
@@ -295,7 +295,7 @@ TEST(HistoryPty, GarbledRecordsAreFailedReadsAndTheFileHoldsOnlyRecords)
     }
     EXPECT_EQ(h.Count("+fer001B"), 1);
     EXPECT_EQ(h.cell(40 - 27, kColMessage), "1234181130040278");
-    EXPECT_TRUE(h.LogHas("Ошибка при чтении истории: не прочитано записей: 3 (28, 29, 30)"));
+    EXPECT_TRUE(h.LogHas("История: не прочитано записей: 3 (28, 29, 30)"));
 
     h.d.messages.clear();
     {
@@ -333,7 +333,7 @@ TEST(HistoryPty, AnUnreadablePositionReadsNothingAndWritesNoFile)
         ASSERT_TRUE(h.Read());
         EXPECT_EQ(h.HistorySent(), std::vector<std::string>(3, "+FP"));
         EXPECT_EQ(h.cell(1, kColNumber), "");
-        EXPECT_TRUE(h.LogHas("Ошибка при чтении истории: панель не сообщила текущую позицию истории"));
+        EXPECT_TRUE(h.LogHas("История: панель не сообщила текущую позицию истории"));
         EXPECT_TRUE(h.form().enabled("btnBackward"));
 
         h.d.messages.clear();
