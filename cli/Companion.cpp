@@ -353,7 +353,8 @@ RunOutcome Companion::RunPageJob()
 }
 
 // The whole history, read record by record as the page's text-file job does; a workbook is then
-// exported from the records read. A record that cannot be read or checked is marked, not fatal.
+// exported from the records read. A record that cannot be read or checked is marked in the file and
+// named in the outcome; a log that could not be gone through gives no workbook.
 RunOutcome Companion::SaveHistory()
 {
     auto* history = dynamic_cast<TformHistory*>(session_.Page(page_id::kHistory));
@@ -382,17 +383,24 @@ RunOutcome Companion::SaveHistory()
         if (line.find("Не удалось создать файл") != std::string::npos ||
             line.find("Ошибка записи в файл") != std::string::npos)
             problems.push_back(line);
-    if (workbook && problems.empty()) {
+    const bool complete = end == JobEnd::Done && history->TextFileComplete();
+    bool saved = !workbook && complete;
+    if (workbook && complete) {
         std::string error;
-        if (!history->ExportRecordsRead(target, error))
+        saved = history->ExportRecordsRead(target, error);
+        if (!saved)
             problems.push_back("Не удалось записать " + target.string() + ": " + error);
     }
     if (workbook) {
         std::error_code ignored;
         std::filesystem::remove(text, ignored);
     }
-    if (!problems.empty())
+    if (!problems.empty()) {
+        if (saved)
+            problems.push_back("История сохранена в " + target.string() +
+                               ", непрочитанные записи отмечены в ней «Ошибка»");
         return RunOutcome::Failure(ExitCode::OperationFailed, Joined(problems, "\n"));
+    }
     results_ << "История сохранена: " << target.string() << "\n";
     return RunOutcome::Success();
 }

@@ -52,9 +52,27 @@ std::optional<std::string> AcceptedRecord(std::string_view value)
     if (value.size() < kHistoryRecordLength)
         return std::nullopt;
     const std::string_view record = value.substr(0, kHistoryRecordLength);
-    if (IsFailedReadRecord(record) || !HasOnlyRecordCharacters(record))
+    if (IsFailedReadRecord(record) || !HasRecordLayout(record))
         return std::nullopt;
     return std::string(record);
+}
+
+std::string RecordFileLine(const RecordRead& read)
+{
+    if (read.record)
+        return *read.record;
+    std::string line;
+    std::size_t characters = 0;
+    for (const char c : read.received) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            break;
+        const bool startsCharacter = (byte & 0xC0) != 0x80; // UTF-8: continuation bytes do not count
+        if (startsCharacter && ++characters > kHistoryRecordLength)
+            break;
+        line += c;
+    }
+    return line;
 }
 
 std::string HistoryTextLine(std::uint16_t number, const RecordRead& read, const ChannelNamer& channelName)
@@ -113,19 +131,22 @@ void FillEventText(HistoryRow& row, const TMsgFile& events)
         cells[kColEventText] = events.TextOf(EventTableKey(row));
 }
 
-std::array<std::string, kHistoryColumnCount> ExportedRecordRow(std::uint16_t number, std::string_view record,
+std::array<std::string, kHistoryColumnCount> ExportedRecordRow(std::uint16_t number,
+                                                               std::optional<std::string_view> record,
                                                                const ChannelNamer& channelName,
                                                                const TMsgFile& events)
 {
-    if (IsEmptySlotRecord(record) || record.find(kFailedReadTail) != std::string_view::npos) {
+    if (!record || IsEmptySlotRecord(*record) || record->find(kFailedReadTail) != std::string_view::npos) {
         std::array<std::string, kHistoryColumnCount> cells;
         cells[kColNumber] = std::to_string(number);
+        if (!record)
+            cells[kColAccount] = kErrorText; // as the page shows it
         return cells;
     }
     HistoryDecodeStyle style;
     style.partitionAsReceived = true;
     style.gprsPathText = "GPRS online SIM1; ";
-    HistoryRow row = DecodeHistoryRecord(number, record, channelName, style);
+    HistoryRow row = DecodeHistoryRecord(number, *record, channelName, style);
     if (row.kind == HistoryRecordKind::Event || row.kind == HistoryRecordKind::UncheckableMessage)
         row.cells[kColEventText] = events.TextOf(EventTableKey(row));
     return row.cells;

@@ -5,7 +5,6 @@
 #include "core/Bits.h"
 #include "events/ContactID.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -69,11 +68,26 @@ bool IsFailedReadRecord(std::string_view record)
     return record.ends_with(kFailedReadTail);
 }
 
-bool HasOnlyRecordCharacters(std::string_view record)
+bool HasRecordLayout(std::string_view record)
 {
-    return std::all_of(record.begin(), record.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == ' ' || c == '/' || c == ':';
-    });
+    // One character of the pattern per character of the record: "9" a digit, "X" an upper-case
+    // hexadecimal digit, "M" a message character; anything else stands for itself.
+    static constexpr std::string_view kLayout = "99:99:99 99/99/99 XXXX MMMMMMMMMMMMMMMM";
+    static_assert(kLayout.size() == kHistoryRecordLength);
+    if (record.size() != kLayout.size())
+        return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto hex = [&](char c) { return digit(c) || (c >= 'A' && c <= 'F'); };
+    for (std::size_t i = 0; i < kLayout.size(); ++i) {
+        const char c = record[i];
+        const bool fits = kLayout[i] == '9'   ? digit(c)
+                          : kLayout[i] == 'X' ? hex(c)
+                          : kLayout[i] == 'M' ? hex(c) || c == ':' || c == '/'
+                                              : c == kLayout[i];
+        if (!fits)
+            return false;
+    }
+    return true;
 }
 
 HistoryRow DecodeHistoryRecord(std::uint16_t number, std::string_view record, const ChannelNamer& channelName,

@@ -19,8 +19,10 @@ inline constexpr std::string_view kFailedReadTail = "FFFF FFFFFFFFFFFFFFFF";
 
 bool IsEmptySlotRecord(std::string_view record);
 bool IsFailedReadRecord(std::string_view record);
-// Only blanks, "/", digits, ":" and "A" to "F": what a well-formed record is made of.
-bool HasOnlyRecordCharacters(std::string_view record);
+// The record's fixed layout: 39 characters, time "hh:nn:ss" and date "dd/mm/yy" of digits, four
+// upper-case hexadecimal flag digits, and a message of digits, "A" to "F", ":" and "/", with single
+// blanks between. A line error that shifts or replaces a character shows here.
+bool HasRecordLayout(std::string_view record);
 
 enum HistoryColumn : std::size_t {
     kColNumber,

@@ -38,6 +38,21 @@ constexpr const char* kEraseQuestion = "Вы уверены, что хотите
 constexpr const char* kEraseWarning = "Её невозможно будет восстановить!";
 constexpr const char* kEraseLastQuestion = "Точно?";
 constexpr const char* kEraseFailed = "Ошибка при удалении истории!";
+// The page's reads say what they miss but are not failed page reads: a read of all pages goes on and
+// keeps its profile, and the grid marks the records. The text file, a whole-log job, fails with them.
+constexpr const char* kPageOpening = "История: ";
+constexpr const char* kFileOpening = "Ошибка при чтении истории: ";
+constexpr const char* kNoPosition = "панель не сообщила текущую позицию истории";
+constexpr const char* kFileNotWritten = ". Файл истории не записан.";
+
+// One line naming every record of a read that could not be read, so that none goes unsaid.
+std::string FailedRecordsMessage(const char* opening, const std::vector<std::uint16_t>& failed)
+{
+    std::string numbers;
+    for (const std::uint16_t number : failed)
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
+    return opening + std::string("не прочитано записей: ") + std::to_string(failed.size()) + " (" + numbers + ")";
+}
 
 void AddButton(FormModel& form, const char* name, const char* caption, bool visible, bool enabled)
 {
@@ -267,7 +282,8 @@ void TformHistory::FillRecordsReadGrid()
     cells.reserve(records.size() + 1);
     cells.push_back(HeaderRow());
     for (const HistoryReadCache::Entry& entry : records) {
-        const auto row = ExportedRecordRow(entry.number, entry.record, channelName, events_);
+        const auto record = entry.record ? std::optional<std::string_view>(*entry.record) : std::nullopt;
+        const auto row = ExportedRecordRow(entry.number, record, channelName, events_);
         cells.emplace_back(row.begin(), row.end());
     }
     form_.update(kRecordsReadGrid, [&](Control& grid) { grid.cells = std::move(cells); });
@@ -367,6 +383,11 @@ void TformHistory::ShowRecord(int row, std::uint16_t number, const std::optional
 void TformHistory::ReadPage(std::uint16_t first, std::uint16_t end)
 {
     ProgressScope progress(device_.Queue(), form_);
+    std::vector<std::uint16_t> failed;
+    Finally report([this, &failed] {
+        if (!failed.empty())
+            device_.Log(FailedRecordsMessage(kPageOpening, failed));
+    });
     const std::size_t total = static_cast<std::uint16_t>(end - first);
     std::size_t done = 0;
     int row = kPageRecords;
@@ -374,8 +395,9 @@ void TformHistory::ReadPage(std::uint16_t first, std::uint16_t end)
         std::optional<std::string> record = cache_.Find(number);
         if (!record) {
             record = ReadRecord(number).record;
-            if (record)
-                cache_.Insert(number, *record);
+            cache_.Insert(number, record);
+            if (!record)
+                failed.push_back(number);
         }
         ShowRecord(row, number, record);
         progress.Show(++done, total);
@@ -400,8 +422,10 @@ void TformHistory::ReadFromDevice(TDevVeltra& device)
     if (device.abortState || device.LinkStopping())
         return;
     const std::optional<std::uint16_t> position = ReadPosition();
-    if (!position)
+    if (!position) {
+        device.Log(std::string(kPageOpening) + kNoPosition);
         return;
+    }
     device.historyPosition = *position;
     const auto start = static_cast<std::uint16_t>(*position - kPageRecords);
     pageStart_ = start;
@@ -452,28 +476,38 @@ void TformHistory::ReadAtPosition()
 void TformHistory::WriteTextFile()
 {
     device_.abortState = false;
+    textFileComplete_ = false;
     device_.LockCommands();
     Finally unlock([this] { device_.UnlockCommands(); });
+    ProgressScope progress(device_.Queue(), form_);
+    // Without a position there is no log to write: no file rather than an empty one that looks like an
+    // empty history.
+    const std::optional<std::uint16_t> position = ReadPosition();
+    if (!position) {
+        const std::string message = std::string(kFileOpening) + kNoPosition + kFileNotWritten;
+        device_.Log(message);
+        device_.Queue().PostNotice(message);
+        return;
+    }
     std::ofstream file(textFile_, std::ios::binary | std::ios::trunc);
     if (!file) {
         device_.Log("Не удалось создать файл " + textFile_.string());
         return;
     }
-    ProgressScope progress(device_.Queue(), form_);
-    const std::optional<std::uint16_t> position = ReadPosition();
-    if (!position)
-        return;
     const ChannelNamer channelName = [this](int channel) { return ChannelName(channel); };
     // What the file holds is also what was read: the records-read export can follow it.
     cache_.Clear();
     cache_.BeginRead(HistoryReadCache::InsertMode::End);
-    for (int number = *position - 1; number >= 0; --number) {
+    std::vector<std::uint16_t> failed;
+    int number = *position - 1;
+    for (; number >= 0; --number) {
         const auto record = static_cast<std::uint16_t>(number);
         const RecordRead read = ReadRecord(record);
-        if (read.record)
-            cache_.Insert(record, *read.record);
+        cache_.Insert(record, read.record);
+        if (!read.record)
+            failed.push_back(record);
         file << ToCp1251(HistoryTextLine(record, read, channelName)) << "\r\n"
-             << ToCp1251(read.received) << "\r\n";
+             << ToCp1251(RecordFileLine(read)) << "\r\n";
         progress.Show(static_cast<std::size_t>(*position - number), *position);
         if (device_.abortState || device_.LinkStopping())
             break;
@@ -481,6 +515,15 @@ void TformHistory::WriteTextFile()
     file.flush();
     if (!file)
         device_.Log("Ошибка записи в файл " + textFile_.string());
+    if (number > 0)
+        device_.Log("Чтение истории в файл остановлено: не прочитаны записи с " + std::to_string(number - 1) +
+                    " по 0");
+    if (!failed.empty()) {
+        const std::string message = FailedRecordsMessage(kFileOpening, failed);
+        device_.Log(message);
+        device_.Queue().PostNotice(message + ". В файле они отмечены «Ошибка».");
+    }
+    textFileComplete_ = number <= 0 && file.good();
 }
 
 void TformHistory::EraseHistory()

@@ -79,6 +79,9 @@ public:
     bool ExportRecordsRead(const std::filesystem::path& file, std::string& error);
 
     const HistoryReadCache& ReadCache() const { return cache_; }
+    // The last text-file job went through the whole log into the file (records it could not read
+    // are marked there). Asked once the job has ended.
+    bool TextFileComplete() const { return textFileComplete_; }
 
     // Link thread: the first page, the newest 32 records (the page read of this page).
     void ReadFromDevice(TDevVeltra& device) override;
@@ -114,6 +117,7 @@ private:
     const TMsgFile events_;
     HistoryReadCache cache_;
     std::atomic<std::uint16_t> pageStart_{0};
+    std::atomic<bool> textFileComplete_{false};
     std::array<int, kHistoryColumnCount> widths_ = kDefaultWidths;
     int subscription_ = 0;
 };

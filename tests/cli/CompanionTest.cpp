@@ -261,3 +261,72 @@ TEST(CliCompanion, SavesTheWholeHistoryAsTextOrWorkbookByTheFileName)
 }
 
 } // namespace nvx::test
+
+namespace nvx::test {
+
+namespace {
+
+// The number of rows of a workbook's first sheet and the texts of one of its rows, as xlrd reads them.
+std::string WorkbookRow(const std::string& path, int row)
+{
+    return ReadBack("/usr/bin/python3 -c \"import xlrd; s = xlrd.open_workbook('" + path +
+                    "').sheet_by_index(0); print(s.nrows, '|'.join(s.row_values(" + std::to_string(row) + ")))\"");
+}
+
+} // namespace
+
+TEST(CliCompanion, AnUnreadableHistoryPositionSavesNoFileAndFails)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> panel;
+        std::vector<const char*> files;
+    };
+    const Case cases[] = {
+        {"empty", {"--history-position", ""}, {"h.txt", "h.xls"}},
+        {"garbage", {"--history-position", "garbage"}, {"h.txt", "h.xls"}},
+        {"not a position", {"--history-position", "C-001"}, {"h.txt", "h.xls"}},
+        {"none", {"--no-answer", "+FP"}, {"h.xls"}}, // every attempt waits out its time: once is enough
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DevSimProcess panel(With({"--device", "panel", "--history", "40"}, c.panel));
+        for (const char* name : c.files) {
+            SCOPED_TRACE(name);
+            const std::string path = panel.directory() + "/" + name;
+            const CliResult result = RunCli({"--port", panel.portPath(), "--save-history", path});
+            EXPECT_EQ(result.exitCode, 5) << result.err;
+            EXPECT_NE(result.err.find("панель не сообщила текущую позицию истории"), std::string::npos) << result.err;
+            EXPECT_EQ(result.out, "");
+            EXPECT_FALSE(std::ifstream(path).good()) << "no file, not even an empty one";
+        }
+    }
+}
+
+TEST(CliCompanion, HistoryRecordsThatCannotBeReadAreMarkedAndNamed)
+{
+    DevSimProcess panel({"--device", "panel", "--history", "6", "--no-answer", "+fer0003", "--history-text",
+                         "1:00:01:3F 02/01/10 7FFE 1234181401020017"});
+    const std::string book = panel.directory() + "/history.xls";
+    const CliResult workbook = RunCli({"--port", panel.portPath(), "--save-history", book});
+    EXPECT_EQ(workbook.exitCode, 5) << workbook.err;
+    EXPECT_NE(workbook.err.find("не прочитано записей: 2 (3, 1)"), std::string::npos) << workbook.err;
+    EXPECT_EQ(workbook.out, "");
+    // Records 0 to 5 in rows 1 to 6, the two unread ones in their places.
+    EXPECT_EQ(WorkbookRow(book, 4), "7 3||Ошибка|||||||||\n");
+    EXPECT_EQ(WorkbookRow(book, 2), "7 1||Ошибка|||||||||\n");
+    EXPECT_EQ(WorkbookRow(book, 3).substr(0, 6), "7 2|03");
+
+    panel.control("answer +fer0003");
+    const std::string text = panel.directory() + "/История.txt";
+    const CliResult saved = RunCli({"--port", panel.portPath(), "--save-history", text});
+    EXPECT_EQ(saved.exitCode, 5) << saved.err;
+    EXPECT_NE(saved.err.find("не прочитано записей: 1 (1)"), std::string::npos) << saved.err;
+    const std::string bytes = ReadFile(text);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 12);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 12);
+    EXPECT_NE(bytes.find("1 " + ToCp1251("Ошибка") + " \r\n00:01:3F 02/01/10 7FFE 1234181401020017\r\n"),
+              std::string::npos);
+}
+
+} // namespace nvx::test

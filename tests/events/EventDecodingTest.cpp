@@ -169,9 +169,35 @@ TEST(HistoryRecord, ReaderMarkers)
     EXPECT_FALSE(IsEmptySlotRecord(Record("7FFE", kMessage)));
     EXPECT_TRUE(IsFailedReadRecord("12:34:56 01/02/10 FFFF FFFFFFFFFFFFFFFF"));
     EXPECT_FALSE(IsFailedReadRecord(Record("FFFF", kMessage)));
-    EXPECT_TRUE(HasOnlyRecordCharacters(Record("7FFE", kMessage)));
-    EXPECT_FALSE(HasOnlyRecordCharacters(Record("7ffe", kMessage)));
-    EXPECT_FALSE(HasOnlyRecordCharacters(Record("7FFE", "12:4181130010+19")));
+}
+
+TEST(HistoryRecord, LayoutCheckCatchesWhatALineErrorDoesToARecord)
+{
+    const std::string good = Record("7FFE", kMessage);
+    struct Case {
+        const char* what;
+        std::string record;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a record", good, true},
+        {"an empty slot", "31:63:63 31/15/63 FFFF 0000000000000000", true},
+        {"a message of F only", Record("7FFE", "FFFFFFFFFFFFFFFF"), true},
+        {"a message whose check digit cannot be computed", Record("7FFE", "12341:1130010019"), true},
+        {"a letter in the time", "00:01:3F 01/02/10 7FFE " + kMessage, false},
+        {"a colon in the date", "12:34:56 18/:3/24 7FFE " + kMessage, false},
+        {"a blank for a separator", "12:34 56 01/02/10 7FFE " + kMessage, false},
+        {"shifted by one", " 2:34:56 01/02/10 7FFE 123418113001001", false},
+        {"fields run together", "12:34:5601/02/10 7FFE  " + kMessage, false},
+        {"lower-case flags", Record("7ffe", kMessage), false},
+        {"flags not hexadecimal", Record("7FFG", kMessage), false},
+        {"a character no record holds", Record("7FFE", "12:4181130010+19"), false},
+        {"a line end inside", Record("7FFE", "123418113\r010019"), false},
+        {"one character more", good + "0", false},
+        {"one character less", good.substr(0, 38), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasRecordLayout(c.record), c.fits) << c.what;
 }
 
 } // namespace

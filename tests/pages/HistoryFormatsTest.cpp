@@ -56,6 +56,8 @@ TEST(HistoryFormats, ARecordIsAcceptedOnlyWhenItCanBeOne)
     const Case cases[] = {
         {record, record},
         {record + "  trailing", record},
+        {record + "\rX", record}, // a line end broken on the way: the tail is not the record
+        {"00:01:3F 01/02/10 7FFE " + kMessage, std::nullopt}, // a garbled time
         {record.substr(0, 38), std::nullopt},
         {"00:00:00 00/00/00 FFFF FFFFFFFFFFFFFFFF", std::nullopt}, // failed read
         {Record("7FFE", "123418113001001g"), std::nullopt},        // lower case
@@ -63,6 +65,29 @@ TEST(HistoryFormats, ARecordIsAcceptedOnlyWhenItCanBeOne)
     };
     for (const Case& c : cases)
         EXPECT_EQ(AcceptedRecord(c.value), c.accepted) << c.value;
+}
+
+TEST(HistoryFormats, TheRecordLineHoldsNoMoreThanARecord)
+{
+    const std::string record = Record("7FFE", kMessage);
+    struct Case {
+        const char* what;
+        RecordRead read;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"accepted with a tail", {record, record + "\rXOK"}, record},
+        {"failed-read marker", {std::nullopt, "00:00:00 00/00/00 FFFF FFFFFFFFFFFFFFFF"},
+         "00:00:00 00/00/00 FFFF FFFFFFFFFFFFFFFF"},
+        {"no answer", {std::nullopt, ""}, ""},
+        {"garbled, with a line end", {std::nullopt, "00:01:3F 01/02\r/10"}, "00:01:3F 01/02"},
+        {"garbled and too long", {std::nullopt, "00:01:3F 01/02/10 7FFE " + kMessage + "ЖЖЖ"},
+         "00:01:3F 01/02/10 7FFE " + kMessage},
+        {"Cyrillic counted by characters", {std::nullopt, std::string(40, 'A').replace(0, 1, "Ж")},
+         "Ж" + std::string(38, 'A')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordFileLine(c.read), c.line) << c.what;
 }
 
 TEST(HistoryFormats, TextFileLineOfEachKindOfRecord)
@@ -100,7 +125,7 @@ TEST(HistoryFormats, ExportedRowKeepsThePartitionAsReceivedAndNamesTheEvent)
     using Row = std::array<std::string, kHistoryColumnCount>;
     struct Case {
         const char* what;
-        std::string record;
+        std::optional<std::string> record;
         Row row;
     };
     const Case cases[] = {
@@ -118,10 +143,14 @@ TEST(HistoryFormats, ExportedRowKeepsThePartitionAsReceivedAndNamesTheEvent)
           "12341:1130010019", "", "", ""}},
         {"empty slot", "31:63:63 31/15/63 FFFF 0000000000000000", {"9"}},
         {"failed read", "00:00:00 00/00/00 FFFF FFFFFFFFFFFFFFFF", {"9"}},
+        {"not read at all", std::nullopt, {"9", "", "Ошибка"}},
     };
     ASSERT_NE(events.TextOf("1301"), " "); // the carried table names burglary
     for (const Case& c : cases)
-        EXPECT_EQ(ExportedRecordRow(9, c.record, Channel, events), c.row) << c.what;
+        EXPECT_EQ(ExportedRecordRow(9, c.record ? std::optional<std::string_view>(*c.record) : std::nullopt,
+                                    Channel, events),
+                  c.row)
+            << c.what;
 }
 
 TEST(HistoryReadCache, StaysNewestFirstWhicheverWayThePagesGo)
@@ -146,6 +175,17 @@ TEST(HistoryReadCache, StaysNewestFirstWhicheverWayThePagesGo)
     EXPECT_EQ(numbers(), (std::vector<int>{104, 103, 102, 101, 100, 99, 98, 97}));
     EXPECT_EQ(cache.Find(98), "r98");
     EXPECT_EQ(cache.Find(96), std::nullopt);
+
+    // A record that could not be read holds its place, is read again, and takes its place when read.
+    cache.BeginRead(HistoryReadCache::InsertMode::End); // back: 94..96, 95 failing
+    for (int n : {94, 95, 96})
+        cache.Insert(static_cast<std::uint16_t>(n), n == 95 ? std::nullopt : std::optional("r" + std::to_string(n)));
+    cache.Insert(95, std::nullopt); // failing again changes nothing
+    EXPECT_EQ(cache.Find(95), std::nullopt);
+    cache.BeginRead(HistoryReadCache::InsertMode::Front);
+    cache.Insert(95, "r95");
+    EXPECT_EQ(numbers(), (std::vector<int>{104, 103, 102, 101, 100, 99, 98, 97, 96, 95, 94}));
+    EXPECT_EQ(cache.Find(95), "r95");
 
     cache.BeginRead(HistoryReadCache::InsertMode::End);
     cache.Clear(); // "Очистить" while a read goes on

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "PanelPageDriver.h"
+#include "core/Codec.h"
 #include "device/PageDirectory.h"
 #include "events/f_history.h"
 
@@ -266,13 +267,86 @@ TEST(HistoryPty, FailedAndUndecodableRecordsAreMarkedAndThePageGoesOn)
     }
     EXPECT_EQ(h.cell(40 - 28, kColDateTime), "01/02/10 00:28:16"); // decoded as far as it goes
     EXPECT_EQ(h.cell(40 - 28, kColZone), "028");
-    EXPECT_EQ(h.page().ReadCache().Size(), 31u); // all but the failed one
+    EXPECT_EQ(h.page().ReadCache().Size(), 32u); // the failed one too, to be read again
+    EXPECT_TRUE(h.LogHas("История: не прочитано записей: 1 (31)"));
 
     // Back and forth again: only the record that failed is asked for, and again three times.
     ASSERT_TRUE(h.Press("btnBackward"));
     ASSERT_TRUE(h.Press("Button2"));
     EXPECT_EQ(h.HistorySent(), std::vector<std::string>(3, "+fer001F"));
     EXPECT_EQ(h.cell(40 - 31, kColAccount), "Ошибка");
+}
+
+TEST(HistoryPty, GarbledRecordsAreFailedReadsAndTheFileHoldsOnlyRecords)
+{
+    const std::string good27 = "00:27:09 28/01/10 7FFE 1234181130040278";
+    HistoryPanel h({"--history", "40",
+                    "--history-text", "30:00:01:3F 02/01/10 7FFE 1234181401020017",   // time
+                    "--history-text", "29:00:29:23 18/:3/24 7FFE 1234183602050299",   // date
+                    "--history-text", "28:00:28:16 01/02/107FFE 12341834010502820",   // fields shifted
+                    "--history-text", "27:" + good27 + "\\rXOK"});                     // a broken line end after it
+    ASSERT_TRUE(h.connected);
+    ASSERT_TRUE(h.Read()); // records 8 to 39: record j in row 40 - j
+    for (const int record : {30, 29, 28}) {
+        SCOPED_TRACE(record);
+        EXPECT_EQ(h.Count("+fer" + Hex4(record)), 3);
+        EXPECT_EQ(h.cell(40 - record, kColAccount), "Ошибка");
+        EXPECT_EQ(h.cell(40 - record, kColDateTime), "");
+    }
+    EXPECT_EQ(h.Count("+fer001B"), 1);
+    EXPECT_EQ(h.cell(40 - 27, kColMessage), "1234181130040278");
+    EXPECT_TRUE(h.LogHas("История: не прочитано записей: 3 (28, 29, 30)"));
+
+    h.d.messages.clear();
+    {
+        WorkingDirectory here(h.sim.directory());
+        ASSERT_TRUE(h.Press("btnStart"));
+    }
+    const std::string text = ReadFile(fs::path(h.sim.directory()) / TformHistory::kTextFileName);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()); // nothing after the last line end
+    ASSERT_EQ(lines.size(), 80u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    }
+    // Record j's two lines start at 2 * (39 - j).
+    for (const int record : {30, 29, 28}) {
+        SCOPED_TRACE(record);
+        EXPECT_EQ(lines[2 * (39 - record)], std::to_string(record) + " " + ToCp1251("Ошибка") + " ");
+        EXPECT_LE(lines[2 * (39 - record) + 1].size(), 39u);
+    }
+    EXPECT_EQ(lines[2 * (39 - 27) + 1], good27);
+    EXPECT_EQ(lines[2 * (39 - 30) + 1], "00:01:3F 02/01/10 7FFE 1234181401020017"); // what came, for the record
+    EXPECT_EQ(h.d.messages, std::vector<std::string>{"Ошибка при чтении истории: не прочитано записей: 3 (30, 29, "
+                                                     "28). В файле они отмечены «Ошибка»."});
+}
+
+TEST(HistoryPty, AnUnreadablePositionReadsNothingAndWritesNoFile)
+{
+    for (const char* answer : {"", "garbage", "C-001"}) {
+        SCOPED_TRACE(answer);
+        HistoryPanel h({"--history", "40", "--history-position", answer});
+        ASSERT_TRUE(h.connected);
+        ASSERT_TRUE(h.Read());
+        EXPECT_EQ(h.HistorySent(), std::vector<std::string>(3, "+FP"));
+        EXPECT_EQ(h.cell(1, kColNumber), "");
+        EXPECT_TRUE(h.LogHas("История: панель не сообщила текущую позицию истории"));
+        EXPECT_TRUE(h.form().enabled("btnBackward"));
+
+        h.d.messages.clear();
+        {
+            WorkingDirectory here(h.sim.directory());
+            ASSERT_TRUE(h.Press("btnStart"));
+        }
+        EXPECT_EQ(h.HistorySent(), std::vector<std::string>(3, "+FP"));
+        EXPECT_FALSE(fs::exists(fs::path(h.sim.directory()) / TformHistory::kTextFileName));
+        EXPECT_EQ(h.d.messages, std::vector<std::string>{"Ошибка при чтении истории: панель не сообщила текущую "
+                                                         "позицию истории. Файл истории не записан."});
+        EXPECT_FALSE(h.page().TextFileComplete());
+    }
 }
 
 TEST(HistoryPty, BrokenLineMidPageEndsTheReadAndTheLinkCleanly)
@@ -359,19 +433,23 @@ TEST(HistoryPty, TextFileAndExportsHoldWhatThePageShows)
     ASSERT_TRUE(h.page().ExportOpenPage(dir / "page.xls", error)) << error;
     EXPECT_EQ(ReadBack(dir / "page.xls"), NonEmpty(grid));
 
-    // All records read: newest first, the partition as received, the rest as the page shows it.
+    // All records read: newest first, the partition as received, the rest as the page shows it; the
+    // record that could not be read in its place, with its number.
     h.page().SetDialogs({{}, [&] { return std::optional<fs::path>(dir / "read.xls"); }});
     h.form().trigger("Button3");
     const auto exported = ReadBack(dir / "read.xls");
     for (std::size_t column = 0; column < kHistoryColumnCount; ++column)
         EXPECT_EQ(exported.at({0, static_cast<int>(column)}), grid[0][column]);
+    EXPECT_EQ(exported.at({1, kColNumber}), "4");
+    EXPECT_EQ(exported.at({1, kColAccount}), "Ошибка");
+    EXPECT_EQ(exported.count({1, kColDateTime}), 0u);
     const std::vector<std::string> order{"3", "2", "1", "0", "65535"};
     for (std::size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(order[i]);
         const int row = RowOf(grid, order[i]);
         ASSERT_GT(row, 0);
         for (std::size_t column = 0; column < kHistoryColumnCount; ++column) {
-            const auto found = exported.find({static_cast<int>(i) + 1, static_cast<int>(column)});
+            const auto found = exported.find({static_cast<int>(i) + 2, static_cast<int>(column)});
             const std::string text = found == exported.end() ? "" : found->second;
             const std::string& shown = grid[row][column];
             if (column == kColPartition && !shown.empty())
@@ -380,8 +458,8 @@ TEST(HistoryPty, TextFileAndExportsHoldWhatThePageShows)
                 EXPECT_EQ(text, shown) << "column " << column;
         }
     }
-    EXPECT_EQ(exported.count({31, 0}), 1u); // 4 records and 27 empty slots, no failed read
-    EXPECT_EQ(exported.count({32, 0}), 0u);
+    EXPECT_EQ(exported.count({32, 0}), 1u); // the failed record, 4 records and 27 empty slots
+    EXPECT_EQ(exported.count({33, 0}), 0u);
 
     // The whole log in the text file, byte for byte, and each decoded line as the page shows it.
     {

@@ -126,6 +126,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
          [&](const auto& option, const auto& value) {
              History(options).uncheckable.insert(ParseRecord(option, value));
          }},
+        {"--history-text",
+         [&](const auto& option, const auto& value) {
+             const auto colon = value.find(':');
+             if (colon == std::string::npos)
+                 throw std::invalid_argument(option + " needs N:TEXT, not \"" + value + "\"");
+             History(options).texts[ParseRecord(option, value.substr(0, colon))] =
+                 UnescapedText(value.substr(colon + 1));
+         }},
+        {"--history-position",
+         [&](const auto&, const auto& value) { History(options).positionText = UnescapedText(value); }},
         {"--learn-delay-ms",
          [&](const auto& option, const auto& value) {
              options.panel.radio.learnDelay = ParseMilliseconds(option, value);
@@ -238,6 +248,8 @@ Device
   --history-fail N[:TIMES]  history record N answers the failed-read marker (always, or TIMES reads)
   --history-bad-sum N       history record N has a wrong check digit (repeatable)
   --history-uncheckable N   history record N has a message whose check digit cannot be computed
+  --history-text N:TEXT     history record N answers TEXT in its place (\r, \n, \\ escapes; repeatable)
+  --history-position TEXT   +FP answers TEXT in place of the position (may be empty)
   --learn-delay-ms MS       time from a learn command +L to the panel's verdict (300)
   --learn-result WHAT       the verdict: found, absent (VER, then OK), known:NN (NNRESETADD), silent (found)
   --learn-type T            type digit of a sensor that is found (4)

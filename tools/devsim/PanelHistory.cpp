@@ -42,6 +42,21 @@ std::optional<std::uint16_t> ParseRecordNumber(const std::string& text)
     return static_cast<std::uint16_t>(number);
 }
 
+std::string UnescapedText(const std::string& text)
+{
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] != '\\' || (next != 'r' && next != 'n' && next != '\\')) {
+            plain += text[i];
+            continue;
+        }
+        plain += next == 'r' ? '\r' : next == 'n' ? '\n' : '\\';
+        ++i;
+    }
+    return plain;
+}
+
 std::string PanelHistory::EventRecord(std::uint16_t number)
 {
     // Account 1234, message type 18; alarms (odd numbers) and restores take turns, the event code cycles,
@@ -67,6 +82,8 @@ std::string PanelHistory::record(std::uint16_t number)
             return kFailedRead;
         }
     }
+    if (const auto text = config_.texts.find(number); text != config_.texts.end())
+        return text->second;
     if (number >= config_.records)
         return kEmptySlot;
     std::string text = EventRecord(number);
@@ -86,6 +103,8 @@ std::optional<Reply> PanelHistory::handle(const Command& command)
     if (name == "FP") {
         if (command.value)
             return Reply::err();
+        if (config_.positionText)
+            return Reply::withValue(*config_.positionText);
         char answer[32];
         std::snprintf(answer, sizeof answer, "C%04X,%05u", config_.records % PanelHistoryConfig::kMaxRecords,
                       config_.records);
@@ -120,9 +139,17 @@ bool PanelHistory::control(const std::string& verb, const std::string& argument)
         config_.records = records;
         return true;
     }
+    if (verb == "history-position") {
+        config_.positionText = UnescapedText(argument);
+        return true;
+    }
     const auto number = ParseRecordNumber(first);
     if (!number)
         return false;
+    if (verb == "history-text") {
+        config_.texts[*number] = UnescapedText(rest);
+        return true;
+    }
     if (verb == "history-fail") {
         const auto times = rest.empty() ? std::optional<int>(PanelHistoryConfig::kAlways) : ParseTimes(rest);
         if (!times)

@@ -1,6 +1,7 @@
 // The panel's event history: a log of records numbered 0 to N - 1, the position "+FP" reports, the
 // record "+ferXXXX" hands out, the erase "+FH", and the faults a record can show: reads that fail, a
-// wrong check digit, a message whose check digit cannot be computed. Emulator thread.
+// wrong check digit, a message whose check digit cannot be computed, any text in a record's place; and
+// a position answer of any text. Emulator thread.
 #pragma once
 
 #include "CommandSyntax.h"
@@ -22,6 +23,8 @@ struct PanelHistoryConfig {
     std::map<std::uint16_t, int> failing; // record -> reads answered with the failed-read marker
     std::set<std::uint16_t> badChecksums; // a check digit that does not match
     std::set<std::uint16_t> uncheckable;  // a ":" in the message: no check digit can be computed
+    std::map<std::uint16_t, std::string> texts; // record -> what is answered in its place
+    std::optional<std::string> positionText;    // what "+FP" answers in place of the position
 };
 
 class PanelHistory {
@@ -32,7 +35,8 @@ public:
     std::optional<Reply> handle(const Command& command);
 
     // Run-time changes: "history N" (a new log of N records), "history-fail N [TIMES]",
-    // "history-bad-sum N", "history-uncheckable N". False for another verb or a bad argument.
+    // "history-bad-sum N", "history-uncheckable N", "history-text N TEXT", "history-position [TEXT]".
+    // False for another verb or a bad argument.
     bool control(const std::string& verb, const std::string& argument);
 
     std::uint32_t records() const { return config_.records; }
@@ -50,5 +54,9 @@ private:
 
 // Parses a record number of the options and control commands: decimal, 0 to 65535.
 std::optional<std::uint16_t> ParseRecordNumber(const std::string& text);
+
+// A text of the options and control commands with "\r", "\n" and "\\" for CR, LF and a backslash, so
+// that line ends can be put where a line error would put them.
+std::string UnescapedText(const std::string& text);
 
 } // namespace devsim
