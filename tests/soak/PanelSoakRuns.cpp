@@ -103,12 +103,9 @@ PanelSoakRuns::PanelSoakRuns(std::string folder) : folder_(std::move(folder))
 {
     // A panel set up unlike the factory, read whole: what the write runs send.
     {
-        Kind setUp{"profile to write",
-                   {"--device", "panel", "--set", "o=0123", "--set", "C=1", "--set", "dw=1", "--set", "db=0",
-                    "--set", "GN=soak.apn", "--set", "GT=0300"},
-                   {"--read-all", "--profile", "%OUT"}};
+        DevSimProcess sim({"--device", "panel", "--set", "o=0123", "--set", "C=1", "--set", "dw=1", "--set", "db=0",
+                           "--set", "GN=soak.apn"});
         writeProfile_ = folder_ + "/write-profile.ini";
-        DevSimProcess sim(setUp.emulator);
         const CliResult result = CliProcess({"--port", sim.portPath(), "--read-all", "--profile", writeProfile_}).wait();
         if (result.exitCode != 0)
             throw std::runtime_error("the profile to write could not be read: " + result.err);
