@@ -17,6 +17,7 @@
 #include "app/OnInterfaceThread.h"
 #include "app/QtText.h"
 #include "app/WaitingWindow.h"
+#include "app/WindowGeometry.h"
 #include "core/InputController.h"
 
 namespace nvx {
@@ -85,6 +86,8 @@ HistoryPageView::HistoryPageView(TformHistory& page, QWidget* parent) : QWidget(
 
 HistoryPageView::~HistoryPageView()
 {
+    // The grid resizes its columns while it is torn down, after this object is no longer a view.
+    disconnect(grid_->horizontalHeader(), nullptr, this, nullptr);
     page_.Form().unsubscribe(subscription_);
     page_.SetDialogs({});
 }
@@ -193,7 +196,9 @@ void HistoryPageView::applyWidths()
     applyingWidths_ = true;
     QHeaderView* header = grid_->horizontalHeader();
     for (int column = 0; column + 1 < static_cast<int>(kHistoryColumnCount); ++column) {
-        const int stored = page_.ColumnWidth(static_cast<std::size_t>(column));
+        // A width from a hand-edited file is kept within the screens, and kept so.
+        const int stored = BoundedColumnWidth(page_.ColumnWidth(static_cast<std::size_t>(column)));
+        page_.SetColumnWidth(static_cast<std::size_t>(column), stored);
         int fit = header->sectionSizeHint(column);
         for (int row = 0; row < grid_->rowCount(); ++row)
             if (const QTableWidgetItem* item = grid_->item(row, column))

@@ -19,6 +19,7 @@
 #include "app/ModelBinder.h"
 #include "app/OnInterfaceThread.h"
 #include "app/QtText.h"
+#include "app/WindowGeometry.h"
 #include "events/f_honline.h"
 
 namespace nvx {
@@ -166,6 +167,8 @@ HonlinePageView::HonlinePageView(TformHonline& page, QWidget* parent) : QWidget(
 
 HonlinePageView::~HonlinePageView()
 {
+    // The table resizes its columns while it is torn down, after this object is no longer a view.
+    disconnect(table_->horizontalHeader(), nullptr, this, nullptr);
     page_.Form().unsubscribe(subscription_);
     page_.SetExportFileChooser({});
     showBusy(false);
@@ -240,7 +243,10 @@ void HonlinePageView::applyColumnWidths()
             needed = std::max(needed, headerFont.horizontalAdvance(word));
         if (column == kTimeColumn)
             needed = std::max(needed, timeWidth);
-        header->resizeSection(static_cast<int>(column), std::max(page_.ColumnWidth(column), needed + kCellPadding));
+        // A width from a hand-edited file is kept within the screens, and kept so.
+        const int stored = BoundedColumnWidth(page_.ColumnWidth(column));
+        page_.SetColumnWidth(column, stored);
+        header->resizeSection(static_cast<int>(column), std::max(stored, needed + kCellPadding));
     }
 }
 

@@ -36,6 +36,7 @@ void InterfaceCalls::RunPending()
 {
     for (;;) {
         std::shared_ptr<Task> task;
+        std::function<void()> settle;
         {
             std::lock_guard lock(mutex_);
             if (tasks_.empty())
@@ -43,8 +44,12 @@ void InterfaceCalls::RunPending()
             task = tasks_.front();
             tasks_.pop_front();
             task->started = true;
+            settle = settle_;
         }
         try {
+            // Taken after the step: whatever the worker queued before handing it over is there.
+            if (settle)
+                settle();
             task->step();
         } catch (...) {
             // The caller only waits for the step; an interface failure must not strand it.
@@ -61,6 +66,12 @@ void InterfaceCalls::SetWakeUp(std::function<void()> wakeUp)
 {
     std::lock_guard lock(mutex_);
     wakeUp_ = std::move(wakeUp);
+}
+
+void InterfaceCalls::SetSettling(std::function<void()> settle)
+{
+    std::lock_guard lock(mutex_);
+    settle_ = std::move(settle);
 }
 
 }  // namespace nvx

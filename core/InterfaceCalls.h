@@ -21,11 +21,14 @@ public:
     // called on the interface thread. Returns false when cancelled before the step started.
     bool Call(std::function<void()> step, const std::function<bool()>& cancelled);
 
-    // Interface thread: runs the steps handed over so far.
+    // Interface thread: runs the steps handed over so far, each after the settling (below).
     void RunPending();
 
     // Called when a step is handed over, so the interface thread can run it promptly.
     void SetWakeUp(std::function<void()> wakeUp);
+    // Interface thread, before each handed-over step: a worker's step may read what the worker
+    // queued for the interface just before, which must be applied by then.
+    void SetSettling(std::function<void()> settle);
 
 private:
     struct Task {
@@ -38,6 +41,7 @@ private:
     std::condition_variable finished_;
     std::deque<std::shared_ptr<Task>> tasks_;
     std::function<void()> wakeUp_;
+    std::function<void()> settle_;
     std::thread::id owner_ = std::this_thread::get_id();
 };
 

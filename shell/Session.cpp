@@ -49,6 +49,8 @@ Session::Session(Clock& clock)
       connectDialog_(BuildConnectDialogModel()), messageDialog_(std::make_unique<TformMessageDlg>(device_))
 {
     device_.Calls().BindToCurrentThread();
+    // A step the link hands over reads controls whose values it queued just before.
+    device_.Calls().SetSettling([this] { queue_.Drain(targets_); });
     device_.SetWindows(mainForm_.get(), splash_.get());
     targets_.mainForm = mainForm_.get();
 

@@ -13,9 +13,12 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include "MainFormTestSupport.h"
 #include "app/ConnectDlg.h"
@@ -180,6 +183,53 @@ TEST(MainForm, KeepsItsGeometryInWindowsIni)
     TForm1 window(session);
     EXPECT_TRUE(window.isMaximized());
     EXPECT_EQ(window.normalGeometry(), QRect(30, 40, 500, 400));
+}
+
+TEST(MainForm, StartsOnTheScreenAndClosesCleanlyWhateverItsFilesSay)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string intMax = std::to_string(INT_MAX);
+    const std::string intMin = std::to_string(INT_MIN);
+    ConfigFolder config;
+    config.write("windows.ini", "[Form1]\r\nxForm.Left=100000\r\nxForm.Top=" + intMax +
+                                    "\r\nxForm.Width=100000\r\nxForm.Height=" + intMax +
+                                    "\r\nxForm.WindowState=\r\ntv1.Width=" + intMin +
+                                    "\r\npnlLog.Height=" + intMax + "\r\nToolBar1.Width=-1\r\n");
+    config.write("current.ini", "[formHistory]\r\nwidth0=" + intMax + "\r\nwidth1=" + intMin +
+                                    "\r\nwidth2=100000\r\nwidth3=\r\nwidth4=wide\r\n"
+                                    "[formATests]\r\nminDelay=" + intMax + "\r\n"
+                                    "[formCommon]\r\nshowOuts=" + intMin + "\r\n");
+    QSize shown;
+    {
+        Session session;
+        TForm1 window(session);
+        const ModalAnswer<TdlgConnect> asked([](TdlgConnect& dialog) { dialog.reject(); });
+        window.show();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return asked.done() && !QApplication::activeModalWidget(); }, 5000));
+        shown = window.size();
+        // The screen's size, give or take what the window's own layout needs at the least.
+        EXPECT_TRUE(area.contains(window.geometry().topLeft()));
+        EXPECT_LE(window.width(), area.width() * 5 / 4);
+        EXPECT_LE(window.height(), area.height() * 5 / 4);
+        auto* log = window.findChild<QWidget*>("pnlLog");
+        EXPECT_LT(log->height(), window.height());
+        const auto* grid = window.findChild<QTableWidget*>("StringGrid1");
+        ASSERT_TRUE(grid);
+        for (int column = 0; column < grid->columnCount(); ++column)
+            EXPECT_LE(grid->columnWidth(column), area.width()) << column;
+        window.close();
+    }
+    // What is written back is what was shown.
+    const IniFile windows = Loaded(config.file("windows.ini"));
+    EXPECT_EQ(windows.ReadInteger("Form1", "xForm.Width", -1), shown.width());
+    EXPECT_EQ(windows.ReadInteger("Form1", "xForm.Height", -1), shown.height());
+    const IniFile current = Loaded(config.file("current.ini"));
+    for (int column = 0; column < 5; ++column) {
+        const int width = current.ReadInteger("formHistory", "width" + std::to_string(column), -1);
+        EXPECT_GE(width, 0) << column;
+        EXPECT_LE(width, area.width()) << column;
+    }
 }
 
 TEST(MainForm, SavesTheMessageLogInCp1251AndReportsAFailedSave)

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "app/HistoryPageView.h"
 #include "app/WaitingWindow.h"
 #include "device/PageDirectory.h"
@@ -150,6 +152,27 @@ TEST_F(HistoryPageViewTest, QueueShowsProgressAndTheWaitingWindow)
     Drain();
     EXPECT_FALSE(waiting->isVisible());
     EXPECT_FALSE(progress->isVisible());
+}
+
+TEST(HistoryPageViewLifetime, GoingAwayInsideItsWindowLeavesThePageAsItWas)
+{
+    Session session;
+    auto& page = static_cast<TformHistory&>(*session.Page(page_id::kHistory));
+    std::array<int, kHistoryColumnCount> before{};
+    {
+        QWidget window;
+        new HistoryPageView(page, &window);
+        window.resize(1280, 800);
+        window.show();
+        QApplication::processEvents();
+        for (std::size_t column = 0; column < kHistoryColumnCount; ++column)
+            before[column] = page.ColumnWidth(column);
+    }
+    for (std::size_t column = 0; column < kHistoryColumnCount; ++column)
+        EXPECT_EQ(page.ColumnWidth(column), before[column]) << column;
+    // The page no longer asks through the view that went.
+    page.Form().update("StringGrid1", [](Control&) {});
+    QApplication::processEvents();
 }
 
 } // namespace

@@ -242,6 +242,7 @@ TEST(RadioPagePty, ClosingTheDialogCancelsASearchThatNeverEnds)
     ASSERT_TRUE(r.Run([&] {
         r.form().trigger("btnAdd3");
         ASSERT_TRUE(r.d.ServeUntil([&] { return r.sim.wireLog().find("+L03=") != std::string::npos; }, 10s));
+        r.d.session.Tick();  // the lock was queued before the search began, maybe after the last tick
         EXPECT_FALSE(r.form().enabled("btnAdd3"));  // locked while the search runs
         r.dialog().Form().trigger("btnOKCancel");    // "Отмена"
     }));
