@@ -1,6 +1,8 @@
 // The job table and the page dispatch of the device object: page read and write, read all and
 // write all in their fixed orders.
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "device/DevVeltra.h"
@@ -26,12 +28,22 @@ bool IsPageJob(std::uint8_t code)
 struct AllPagesScope {
     TDevVeltra& device;
     std::atomic<bool>& flag;
+    std::function<void()> end;
     ~AllPagesScope()
     {
+        end();
         device.UnlockCommands();
         flag = false;
     }
 };
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
 
 }  // namespace
 
@@ -96,6 +108,28 @@ void TDevVeltra::RunJob(std::uint8_t code)
     ResetJob();
 }
 
+void TDevVeltra::BeginOperation()
+{
+    std::lock_guard lock(failedMutex_);
+    failed_.clear();
+}
+
+void TDevVeltra::EndOperation()
+{
+    std::lock_guard lock(failedMutex_);
+    lastOperationFailed_ = failed_;
+}
+
+// A page whose exchanges failed says so in its own words too, but only this line names them all.
+void TDevVeltra::ReportFailures(std::size_t from, bool reading)
+{
+    const std::vector<std::string> failed = FailedSince(from);
+    if (failed.empty())
+        return;
+    Log(std::string(reading ? "Ошибка при чтении" : "Ошибка при записи") +
+        ": нет верного ответа панели на команды " + Joined(failed));
+}
+
 void TDevVeltra::ReadPage()
 {
     IDevicePage* page = currentPage;
@@ -103,17 +137,26 @@ void TDevVeltra::ReadPage()
         return;
     abortState = false;
     const bool single = !allPages_;
-    if (single)
+    if (single) {
+        BeginOperation();
         LockCommands();
+    }
+    const std::size_t from = FailedCount();
     try {
         page->ReadFromDevice(*this);
     } catch (...) {
-        if (single)
+        ReportFailures(from, true);
+        if (single) {
+            EndOperation();
             UnlockCommands();
+        }
         throw;
     }
-    if (single)
+    ReportFailures(from, true);
+    if (single) {
+        EndOperation();
         UnlockCommands();
+    }
 }
 
 void TDevVeltra::WritePage()
@@ -121,18 +164,27 @@ void TDevVeltra::WritePage()
     IDevicePage* page = currentPage;
     abortState = false;
     const bool single = !allPages_;
-    if (single)
+    if (single) {
+        BeginOperation();
         LockCommands();
+    }
+    const std::size_t from = FailedCount();
     try {
         if (page)
             page->WriteToDevice(*this);
     } catch (...) {
-        if (single)
+        ReportFailures(from, false);
+        if (single) {
+            EndOperation();
             UnlockCommands();
+        }
         throw;
     }
-    if (single)
+    ReportFailures(from, false);
+    if (single) {
+        EndOperation();
         UnlockCommands();
+    }
 }
 
 void TDevVeltra::ShowPageAndSelect(IDevicePage& page, const std::string& treeCommand)
@@ -146,9 +198,10 @@ void TDevVeltra::ShowPageAndSelect(IDevicePage& page, const std::string& treeCom
 void TDevVeltra::RunAllPages(bool reading)
 {
     allPages_ = true;
+    BeginOperation();
     LockCommands();
     abortState = false;
-    AllPagesScope scope{*this, allPages_};
+    AllPagesScope scope{*this, allPages_, [this] { EndOperation(); }};
 
     auto visit = [&](int id) {
         if ((id == page_id::kKeypads || id == page_id::kRelayList) &&

@@ -57,6 +57,8 @@ Emulator::Emulator(const Options& options)
         faults_.ignore(prefix);
     for (const auto& prefix : options.reject)
         faults_.reject(prefix);
+    for (const auto& [prefix, times] : options.garbleEcho)
+        faults_.garbleEcho(prefix, times);
     faults_.setCorruptionRate(options.corruptionRate);
     if (options.dropAfter)
         faults_.dropAfter(*options.dropAfter);
@@ -159,7 +161,10 @@ void Emulator::answerLine(const std::string& line, TimePoint now)
         trace_.note("no answer to " + TraceLog::Printable(line));
         return;
     }
-    std::string answer = line + "\r";
+    std::string answer = line;
+    if (faults_.garbleEchoOf(line, answer))
+        trace_.note("echo garbled: " + TraceLog::Printable(answer));
+    answer += "\r";
     Reply reply = faults_.rejects(line) ? Reply::err() : device_->handle(line, now);
     answer += FrameReply(reply);
     updateState();

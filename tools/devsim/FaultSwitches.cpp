@@ -12,6 +12,20 @@ bool FaultSwitches::countAnswer()
     return true;
 }
 
+bool FaultSwitches::garbleEchoOf(const std::string& line, std::string& echo)
+{
+    for (auto& [prefix, times] : garbledEchoes_) {
+        if (line.compare(0, prefix.size(), prefix) != 0 || (times && *times == 0) || echo.size() < 2)
+            continue;
+        if (times)
+            --*times;
+        // The byte after the "+": the echo still looks like a command, but not the one sent.
+        echo[1] = echo[1] == '#' ? '*' : '#';
+        return true;
+    }
+    return false;
+}
+
 void FaultSwitches::corrupt(std::string& bytes)
 {
     if (corruptionRate_ <= 0.0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -24,6 +25,12 @@ public:
     void stopRejecting(const std::string& prefix) { rejected_.erase(prefix); }
     bool rejects(const std::string& line) const { return MatchesAny(rejected_, line); }
 
+    // The echo of lines starting with `prefix` comes with one byte changed, for every such line or
+    // for the next `times` of them.
+    void garbleEcho(const std::string& prefix, std::optional<std::uint64_t> times) { garbledEchoes_[prefix] = times; }
+    // Applies a pending garble to the echo of `line`; true when it did.
+    bool garbleEchoOf(const std::string& line, std::string& echo);
+
     // A dropped line carries nothing from the device until it is revived.
     void drop() { dropped_ = true; }
     void revive() { dropped_ = false; }
@@ -43,6 +50,7 @@ private:
 
     std::set<std::string> ignored_;
     std::set<std::string> rejected_;
+    std::map<std::string, std::optional<std::uint64_t>> garbledEchoes_;
     bool dropped_ = false;
     std::optional<std::uint64_t> answersLeft_;
     double corruptionRate_ = 0.0;
