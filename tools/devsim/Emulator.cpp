@@ -269,6 +269,14 @@ void Emulator::applyControl(const std::string& line, TimePoint now)
         faults_.reject(argument);
     } else if (verb == "unreject" && !argument.empty()) {
         faults_.stopRejecting(argument);
+    } else if (verb == "garble-echo" && !argument.empty()) {
+        std::string_view rest(argument);
+        const std::string prefix = TakeWord(rest);
+        const std::string times = TakeWord(rest);
+        std::uint64_t count = 0;
+        const bool counted = !times.empty() &&
+                             std::from_chars(times.data(), times.data() + times.size(), count).ec == std::errc();
+        faults_.garbleEcho(prefix, counted ? std::optional<std::uint64_t>(count) : std::nullopt);
     } else if (verb == "noanswer" && !argument.empty()) {
         faults_.ignore(argument);
     } else if (verb == "answer" && !argument.empty()) {
