@@ -4,11 +4,14 @@ namespace nvx {
 
 bool EchoMatches(const std::string& answer, const std::string& command)
 {
-    const std::size_t start = answer.find_first_not_of("\r\n \t");
-    if (start == std::string::npos || answer.compare(start, command.size(), command) != 0)
-        return false;
-    const std::size_t after = start + command.size();
-    return after < answer.size() && (answer[after] == '\r' || answer[after] == '\n');
+    // Lines left from an earlier command (one that is echoed but never answered) may come first.
+    for (std::size_t at = answer.find(command); at != std::string::npos; at = answer.find(command, at + 1)) {
+        const bool lineStart = at == 0 || answer[at - 1] == '\r' || answer[at - 1] == '\n';
+        const std::size_t after = at + command.size();
+        if (lineStart && after < answer.size() && (answer[after] == '\r' || answer[after] == '\n'))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace nvx

@@ -15,7 +15,7 @@ struct AnswerRule {
     bool active() const { return echo || accepts; }
 };
 
-// Whether the answer opens (line ends and blanks aside) with exactly `command` as a line of its own.
+// Whether the answer holds exactly `command` as a line of its own: the device's echo.
 bool EchoMatches(const std::string& answer, const std::string& command);
 
 }  // namespace nvx

@@ -161,12 +161,13 @@ struct EchoCase {
     bool matches;
 };
 
-TEST(AnswerRule, EchoMustBeTheCommandOnALineOfItsOwn)
+TEST(AnswerRule, EchoMustBeTheCommandAsALineOfItsOwn)
 {
     const EchoCase cases[] = {
-        {"+GG0\r3058\r\nOK\r\n", true}, {"\r\n+GG0\r\nOK", true},  {"+#G0\r3058\r\nOK\r\n", false},
-        {"+GG03058\r\nOK", false},     {"+GG\r3058\r\nOK", false}, {"3058\r\nOK\r\n", false},
-        {"+GG0", false},               {"", false},
+        {"+GG0\r3058\r\nOK\r\n", true}, {"\r\n+GG0\r\nOK", true},  {"+Rn=14\r+GG0\r3058\r\nOK", true},
+        {"+#G0\r3058\r\nOK\r\n", false}, {"+GG03058\r\nOK", false}, {"+GG\r3058\r\nOK", false},
+        {"x+GG0\r3058\r\nOK", false},   {"3058\r\nOK\r\n", false}, {"+GG0", false},
+        {"", false},
     };
     for (const EchoCase& c : cases)
         EXPECT_EQ(EchoMatches(c.answer, "+GG0"), c.matches) << c.answer;
