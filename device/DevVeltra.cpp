@@ -86,12 +86,6 @@ std::vector<std::string> TDevVeltra::FailedSince(std::size_t from) const
                                  : std::vector<std::string>{};
 }
 
-std::vector<std::string> TDevVeltra::LastOperationFailures() const
-{
-    std::lock_guard lock(failedMutex_);
-    return lastOperationFailed_;
-}
-
 bool TDevVeltra::Exchange(const std::string& command, std::string& value, bool log,
                           const std::string& terminator, std::uint32_t timeoutMs, int attempts,
                           const ValueForm& form)

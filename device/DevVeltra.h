@@ -90,12 +90,10 @@ public:
                           const ControlRef& marked);
 
     // The commands whose exchange failed (no answer, a garbled one) since the current page
-    // operation began; the dispatch reports them and keeps those of the last operation for
-    // callers that judge it afterwards. Any thread.
+    // operation began; the dispatch names them in the page's failure message. Any thread.
     void NoteFailed(const std::string& command);
     std::vector<std::string> FailedSince(std::size_t from) const;
     std::size_t FailedCount() const;
-    std::vector<std::string> LastOperationFailures() const;
 
     // Marks: the colour a control takes while its value is exchanged.
     void MarkPending(const ControlRef& control);
@@ -150,7 +148,6 @@ private:
     void SetStatus(const std::string& text);
     void StopLink();
     void BeginOperation();
-    void EndOperation();
     void ReportFailures(std::size_t from, bool reading);
 
     TOutArray& queue_;
@@ -168,7 +165,6 @@ private:
     std::atomic<bool> allPages_{false};
     mutable std::mutex failedMutex_;
     std::vector<std::string> failed_;
-    std::vector<std::string> lastOperationFailed_;
     std::int64_t lastKeepAlive_ = 0;
     std::int64_t connectTime_ = 0;
     int keepAliveIntervalSeconds_ = 5;

@@ -1,7 +1,6 @@
 // The job table and the page dispatch of the device object: page read and write, read all and
 // write all in their fixed orders.
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,8 @@ bool IsPageJob(std::uint8_t code)
 struct AllPagesScope {
     TDevVeltra& device;
     std::atomic<bool>& flag;
-    std::function<void()> end;
     ~AllPagesScope()
     {
-        end();
         device.UnlockCommands();
         flag = false;
     }
@@ -114,12 +111,6 @@ void TDevVeltra::BeginOperation()
     failed_.clear();
 }
 
-void TDevVeltra::EndOperation()
-{
-    std::lock_guard lock(failedMutex_);
-    lastOperationFailed_ = failed_;
-}
-
 // A page whose exchanges failed says so in its own words too, but only this line names them all.
 void TDevVeltra::ReportFailures(std::size_t from, bool reading)
 {
@@ -146,17 +137,13 @@ void TDevVeltra::ReadPage()
         page->ReadFromDevice(*this);
     } catch (...) {
         ReportFailures(from, true);
-        if (single) {
-            EndOperation();
+        if (single)
             UnlockCommands();
-        }
         throw;
     }
     ReportFailures(from, true);
-    if (single) {
-        EndOperation();
+    if (single)
         UnlockCommands();
-    }
 }
 
 void TDevVeltra::WritePage()
@@ -174,17 +161,13 @@ void TDevVeltra::WritePage()
             page->WriteToDevice(*this);
     } catch (...) {
         ReportFailures(from, false);
-        if (single) {
-            EndOperation();
+        if (single)
             UnlockCommands();
-        }
         throw;
     }
     ReportFailures(from, false);
-    if (single) {
-        EndOperation();
+    if (single)
         UnlockCommands();
-    }
 }
 
 void TDevVeltra::ShowPageAndSelect(IDevicePage& page, const std::string& treeCommand)
@@ -201,7 +184,7 @@ void TDevVeltra::RunAllPages(bool reading)
     BeginOperation();
     LockCommands();
     abortState = false;
-    AllPagesScope scope{*this, allPages_, [this] { EndOperation(); }};
+    AllPagesScope scope{*this, allPages_};
 
     auto visit = [&](int id) {
         if ((id == page_id::kKeypads || id == page_id::kRelayList) &&
