@@ -207,9 +207,10 @@ RunOutcome Companion::LoadProfile()
         session_.LoadConnectionSettings(*profile_);
     if (request_.Writes()) {
         if (const auto unusable = UnusableProfileKeys(*profile_, session_.Pages()); !unusable.empty())
-            return RunOutcome::Failure(ExitCode::Usage, "Файл настроек " + request_.profile +
-                                                            " не годится для записи, ничего не отправлено:\n" +
-                                                            Joined(unusable, "\n"));
+            return RunOutcome::Failure(ExitCode::Usage,
+                                       "Файл настроек " + request_.profile +
+                                           " не годится для записи, ничего не отправлено:\n" +
+                                           Joined(unusable, "\n"));
     }
     return RunOutcome::Success();
 }

@@ -81,9 +81,9 @@ std::size_t TDevVeltra::FailedCount() const
 std::vector<std::string> TDevVeltra::FailedSince(std::size_t from) const
 {
     std::lock_guard lock(failedMutex_);
-    return from < failed_.size() ? std::vector<std::string>(failed_.begin() + static_cast<std::ptrdiff_t>(from),
-                                                            failed_.end())
-                                 : std::vector<std::string>{};
+    return from < failed_.size()
+               ? std::vector<std::string>(failed_.begin() + static_cast<std::ptrdiff_t>(from), failed_.end())
+               : std::vector<std::string>{};
 }
 
 bool TDevVeltra::Exchange(const std::string& command, std::string& value, bool log,
@@ -96,7 +96,8 @@ bool TDevVeltra::Exchange(const std::string& command, std::string& value, bool l
     TModem& link = *link_;
     std::string answer;
     int code = TModem::kOk;
-    if (link.SendCommand(command, answer, log, false, true, terminator, timeoutMs, attempts, DeviceAnswer(form))) {
+    if (link.SendCommand(command, answer, log, false, true, terminator, timeoutMs, attempts,
+                         DeviceAnswer(form))) {
         link.CheckReply(false, answer, code, ReplyKind::LineWatch);
         NoteFailed(command);
         return false;
@@ -155,7 +156,8 @@ bool ExchangeSet(TModem& link, const std::string& command, int attempts, std::st
 {
     std::string answer;
     int code = TModem::kOk;
-    bool failed = link.SendCommand(command, answer, true, false, true, "OK", 6000, attempts, DeviceAnswer(form));
+    bool failed =
+        link.SendCommand(command, answer, true, false, true, "OK", 6000, attempts, DeviceAnswer(form));
     bool lineOk = link.CheckReply(false, answer, code, ReplyKind::LineWatch);
     if (failed || !lineOk) {
         value.clear();
@@ -250,7 +252,8 @@ namespace {
 
 // A write the device refused ("ERR") is a failure even though the exchange was answered:
 // these helpers hand no value back, so the page could not tell otherwise.
-bool WriteAnswered(TDevVeltra& device, TModem& link, const std::string& command, const std::string& terminator)
+bool WriteAnswered(TDevVeltra& device, TModem& link, const std::string& command,
+                   const std::string& terminator)
 {
     std::string answer;
     int code = TModem::kOk;

@@ -11,7 +11,10 @@ bool IsHex(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool AllOf(const std::string& text, std::size_t from, std::size_t count, bool (*accepted)(char))
 {
@@ -21,16 +24,19 @@ bool AllOf(const std::string& text, std::size_t from, std::size_t count, bool (*
     return true;
 }
 
-}  // namespace
+} // namespace
 
 ValueForm DigitsForm(std::size_t width)
 {
-    return [width](const std::string& value) { return value.size() == width && AllOf(value, 0, width, IsDigit); };
+    return [width](const std::string& value) {
+        return value.size() == width && AllOf(value, 0, width, IsDigit);
+    };
 }
 
 ValueForm HexForm(std::size_t width)
 {
-    return [width](const std::string& value) { return value.size() == width && AllOf(value, 0, width, IsHex); };
+    return
+        [width](const std::string& value) { return value.size() == width && AllOf(value, 0, width, IsHex); };
 }
 
 ValueForm HexRecordsForm(std::size_t count, std::size_t width)
@@ -62,4 +68,4 @@ AnswerRule DeviceAnswer(const ValueForm& form)
     return rule;
 }
 
-}  // namespace nvx
+} // namespace nvx

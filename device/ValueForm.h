@@ -24,4 +24,4 @@ ValueForm HexRecordsForm(std::size_t count, std::size_t width);
 // is a single line of `form` (unset: any single line).
 AnswerRule DeviceAnswer(const ValueForm& form = {});
 
-}  // namespace nvx
+} // namespace nvx

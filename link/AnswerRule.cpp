@@ -14,4 +14,4 @@ bool EchoMatches(const std::string& answer, const std::string& command)
     return false;
 }
 
-}  // namespace nvx
+} // namespace nvx

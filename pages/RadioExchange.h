@@ -12,11 +12,11 @@ namespace nvx {
 class TDevVeltra;
 
 enum class SliceWait {
-    Accepted,  // the collected answer holds "OK"
-    Refused,   // the panel answered "ERR": no "OK" will follow
-    Stopped,   // the abort state was set or the link is stopping
-    TimedOut,  // nothing decided within the answer limit
-    Garbled,   // an "OK" or "ERR" came, but not after the echo of the command sent
+    Accepted, // the collected answer holds "OK"
+    Refused,  // the panel answered "ERR": no "OK" will follow
+    Stopped,  // the abort state was set or the link is stopping
+    TimedOut, // nothing decided within the answer limit
+    Garbled,  // an "OK" or "ERR" came, but not after the echo of the command sent
 };
 
 // How long a slot command's answer is waited for: the panel answers at once, so a silent one

@@ -7,9 +7,9 @@
 #include "core/PageBaseOps.h"
 #include "device/DevVeltra.h"
 #include "device/PageDirectory.h"
+#include "device/ValueForm.h"
 #include "link/xModem.h"
 #include "pages/KeyfobWire.h"
-#include "device/ValueForm.h"
 #include "pages/RadioExchange.h"
 #include "pages/RadioSlotJobs.h"
 #include "pages/SlotEnrolmentLook.h"
@@ -211,7 +211,7 @@ void TformBibelot::ReadKeyfobs(TDevVeltra& device)
         for (int slot = 1; slot <= kSlots && !device.abortState; ++slot) {
             std::string value;
             const std::string number = HexByte(slot);
-            const ValueForm record = [number](const std::string& v) { return v == "ERR" || IsSlotRecord(v, number, 4); };
+            const ValueForm record = [number](const std::string& v) { return IsSlotRecord(v, number, 4); };
             if (!device.ReadValue("+b" + number, value, record)) {
                 // The row keeps what it showed, marked as not read.
                 device.MarkFailed({&form_, NumberLabelName(slot)});

@@ -7,9 +7,9 @@
 #include "core/PageBaseOps.h"
 #include "device/DevVeltra.h"
 #include "device/PageDirectory.h"
+#include "device/ValueForm.h"
 #include "link/xModem.h"
 #include "pages/KeyfobWire.h"
-#include "device/ValueForm.h"
 #include "pages/RadioExchange.h"
 #include "pages/RadioSlotJobs.h"
 #include "pages/SlotEnrolmentLook.h"
@@ -312,7 +312,7 @@ void TformRadio::ReadSensors(TDevVeltra& device)
         for (int row = 1; row <= kSlots && !device.abortState; ++row) {
             std::string value;
             const std::string slot = HexByte(row);
-            const ValueForm record = [slot](const std::string& v) { return v == "ERR" || IsSlotRecord(v, slot, 7); };
+            const ValueForm record = [slot](const std::string& v) { return IsSlotRecord(v, slot, 7); };
             if (!device.ReadValue("+z" + slot, value, record)) {
                 // The row keeps what it showed, marked as not read.
                 device.MarkFailed(Ref(NumberLabelName(row)));

@@ -224,7 +224,7 @@ void TformRazd::ReadSettings(TDevVeltra& device)
             device.MarkFailed(Ref(label));
         whole = false;
     };
-    const ValueForm partitions = [](const std::string& v) { return v == "ERR" || DecodePartitions(v).has_value(); };
+    const ValueForm partitions = [](const std::string& v) { return DecodePartitions(v).has_value(); };
     std::string value;
 
     if (ask("+p", value, partitions, {"lbColState", "lbColSiren", "lbCol24h", "lbColFire", "lbColExit"})) {
@@ -246,7 +246,9 @@ void TformRazd::ReadSettings(TDevVeltra& device)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
-    if (!device.abortState && ask("+x", value, HexForm(2), {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6"})) {
+    if (!device.abortState &&
+        ask("+x", value, HexForm(2),
+            {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6"})) {
         const PartitionFlags exits = DecodePartitionBits(static_cast<std::uint8_t>(HexOrThrow(value)));
         for (int p = 1; p <= kPartitions; ++p) {
             const bool on = exits[static_cast<std::size_t>(p - 1)];
@@ -265,8 +267,7 @@ void TformRazd::ReadSettings(TDevVeltra& device)
         }
         device.MarkConfirmed(Ref("lbWithoutLimit"));
     } else {
-        device.MarkFailed(Ref("lbWithoutLimit"));
-        device.MarkFailed(Ref("lca"));
+        fails({"lbWithoutLimit", "lca"});
     }
 
     if (!device.abortState && device.ExchangeMarked("+y", Ref("lbSyr"), value) && !value.empty())
@@ -362,7 +363,8 @@ bool TformRazd::WriteSettings(TDevVeltra& device)
 
     if (!device.abortState) {
         sirensTaken =
-            SendMarked(device, std::string("+yc=") + (form_.checked("cbSyr1") ? "1" : "0"), Ref("lbSyr1")) && sirensTaken;
+            SendMarked(device, std::string("+yc=") + (form_.checked("cbSyr1") ? "1" : "0"), Ref("lbSyr1")) &&
+            sirensTaken;
         SirenModes modes{-1, -1, -1};
         for (int column = 0; column < 3; ++column)
             for (int mode = 0; mode < 4; ++mode)

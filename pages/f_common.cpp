@@ -369,7 +369,8 @@ bool TformCommon::WriteSettings(TDevVeltra& device, bool& refused)
     Mark(device, form_, std::array{"CheckBox1"}, send("+n=" + *lock));
 
     if (device.publishedVersion > kLastVersionWithoutArmingDelay)
-        Mark(device, form_, std::array{"adelay"}, send(std::string("+dw=") + (form_.checked("adelay") ? "1" : "0")));
+        Mark(device, form_, std::array{"adelay"},
+             send(std::string("+dw=") + (form_.checked("adelay") ? "1" : "0")));
     if (form_.visible("RzGroupBox9"))
         Mark(device, form_, std::array{"RadioButton1", "RadioButton2"},
              send("+db=" + EncodeBuzzer(form_.checked("RadioButton1"))));

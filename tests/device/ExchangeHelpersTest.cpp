@@ -164,9 +164,15 @@ struct EchoCase {
 TEST(AnswerRule, EchoMustBeTheCommandAsALineOfItsOwn)
 {
     const EchoCase cases[] = {
-        {"+GG0\r3058\r\nOK\r\n", true}, {"\r\n+GG0\r\nOK", true},  {"+Rn=14\r+GG0\r3058\r\nOK", true},
-        {"+#G0\r3058\r\nOK\r\n", false}, {"+GG03058\r\nOK", false}, {"+GG\r3058\r\nOK", false},
-        {"x+GG0\r3058\r\nOK", false},   {"3058\r\nOK\r\n", false}, {"+GG0", false},
+        {"+GG0\r3058\r\nOK\r\n", true},
+        {"\r\n+GG0\r\nOK", true},
+        {"+Rn=14\r+GG0\r3058\r\nOK", true},
+        {"+#G0\r3058\r\nOK\r\n", false},
+        {"+GG03058\r\nOK", false},
+        {"+GG\r3058\r\nOK", false},
+        {"x+GG0\r3058\r\nOK", false},
+        {"3058\r\nOK\r\n", false},
+        {"+GG0", false},
         {"", false},
     };
     for (const EchoCase& c : cases)
@@ -174,22 +180,25 @@ TEST(AnswerRule, EchoMustBeTheCommandAsALineOfItsOwn)
 }
 
 struct FormCase {
-    const char* answer;  // after the echo
+    const char* answer; // after the echo
     bool accepted;
 };
 
 TEST(AnswerRule, DeviceAnswersNeedAnOkAndASingleLineOfTheReadersForm)
 {
     const AnswerRule anyValue = DeviceAnswer();
-    const FormCase plain[] = {{"\r\nOK\r\n", true},     {"3058\r\nOK\r\n", true}, {"ERR\r\n", true},
-                              {"30\r58\r\nOK\r\n", false}, {"3058\r\n", false}};
+    const FormCase plain[] = {{"\r\nOK\r\n", true},
+                              {"3058\r\nOK\r\n", true},
+                              {"ERR\r\n", true},
+                              {"30\r58\r\nOK\r\n", false},
+                              {"3058\r\n", false}};
     for (const FormCase& c : plain)
         EXPECT_EQ(anyValue.accepts(c.answer), c.accepted) << c.answer;
     EXPECT_TRUE(anyValue.echo);
 
     const AnswerRule hex = DeviceAnswer(HexForm(2));
-    const FormCase hexCases[] = {{"1f\r\nOK", true}, {"1G\r\nOK", false}, {"1\r\nOK", false},
-                                 {"01F\r\nOK", false}, {"ERR\r\n", true}};
+    const FormCase hexCases[] = {
+        {"1f\r\nOK", true}, {"1G\r\nOK", false}, {"1\r\nOK", false}, {"01F\r\nOK", false}, {"ERR\r\n", true}};
     for (const FormCase& c : hexCases)
         EXPECT_EQ(hex.accepts(c.answer), c.accepted) << c.answer;
 }
@@ -197,7 +206,7 @@ TEST(AnswerRule, DeviceAnswersNeedAnOkAndASingleLineOfTheReadersForm)
 struct ValueFormCase {
     const char* value;
     bool digits4;
-    bool records;  // two records of three hexadecimal characters
+    bool records; // two records of three hexadecimal characters
 };
 
 TEST(AnswerRule, ValueForms)
@@ -205,8 +214,9 @@ TEST(AnswerRule, ValueForms)
     const ValueForm digits = DigitsForm(4);
     const ValueForm records = HexRecordsForm(2, 3);
     const ValueFormCase cases[] = {
-        {"0050", true, false}, {"005", false, false},   {"00 50", false, false}, {"0A5 FFF", false, true},
-        {"0A5FFF", false, false}, {"0A5  FF", false, false}, {"0A5 FF", false, false}, {"0A5 FFFF", false, false},
+        {"0050", true, false},    {"005", false, false},      {"00 50", false, false},
+        {"0A5 FFF", false, true}, {"0A5FFF", false, false},   {"0A5  FF", false, false},
+        {"0A5 FF", false, false}, {"0A5 FFFF", false, false},
     };
     for (const ValueFormCase& c : cases) {
         EXPECT_EQ(digits(c.value), c.digits4) << c.value;

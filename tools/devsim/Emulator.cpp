@@ -274,8 +274,9 @@ void Emulator::applyControl(const std::string& line, TimePoint now)
         const std::string prefix = TakeWord(rest);
         const std::string times = TakeWord(rest);
         std::uint64_t count = 0;
-        const bool counted = !times.empty() &&
-                             std::from_chars(times.data(), times.data() + times.size(), count).ec == std::errc();
+        const bool counted =
+            !times.empty() &&
+            std::from_chars(times.data(), times.data() + times.size(), count).ec == std::errc();
         faults_.garbleEcho(prefix, counted ? std::optional<std::uint64_t>(count) : std::nullopt);
     } else if (verb == "noanswer" && !argument.empty()) {
         faults_.ignore(argument);

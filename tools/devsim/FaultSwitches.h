@@ -27,7 +27,10 @@ public:
 
     // The echo of lines starting with `prefix` comes with one byte changed, for every such line or
     // for the next `times` of them.
-    void garbleEcho(const std::string& prefix, std::optional<std::uint64_t> times) { garbledEchoes_[prefix] = times; }
+    void garbleEcho(const std::string& prefix, std::optional<std::uint64_t> times)
+    {
+        garbledEchoes_[prefix] = times;
+    }
     // Applies a pending garble to the echo of `line`; true when it did.
     bool garbleEchoOf(const std::string& line, std::string& echo);
 

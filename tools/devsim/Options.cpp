@@ -168,7 +168,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
              if (colon == std::string::npos)
                  options.garbleEcho.emplace_back(value, std::nullopt);
              else
-                 options.garbleEcho.emplace_back(value.substr(0, colon), ParseCount(option, value.substr(colon + 1), 1));
+                 options.garbleEcho.emplace_back(value.substr(0, colon),
+                                                 ParseCount(option, value.substr(colon + 1), 1));
          }},
         {"--corrupt-rate",
          [&](const auto& option, const auto& value) { options.corruptionRate = ParseRate(option, value); }},
