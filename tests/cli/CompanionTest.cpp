@@ -231,11 +231,16 @@ TEST_F(CliProfile, WriteRefusesMissingKeysAndUnsendableValuesNamingThem)
     const auto at = garbledNumber.find("etO=0050\r\n");
     ASSERT_NE(at, std::string::npos) << saved;
     garbledNumber.replace(at, 8, "etO=ZZZZZZZZZZZZ");
+    std::string garbledPort = saved;
+    const auto port = garbledPort.find("etSIM1Port=3058\r\n");
+    ASSERT_NE(port, std::string::npos) << saved;
+    garbledPort.replace(port, 15, "etSIM1Port=+GG: 3058");
 
     const std::string readTraffic = panel.wireLog();
     const std::pair<std::string, const char*> cases[] = {
         {headersOnly, "[formCommon] etO — нет в файле"},
         {garbledNumber, "[formCommon] etO=ZZZZZZZZZZZZ — недопустимое значение"},
+        {garbledPort, "[formGPRS] etSIM1Port=+GG: 3058 — недопустимое значение"},
     };
     for (const auto& [content, named] : cases) {
         SCOPED_TRACE(named);
