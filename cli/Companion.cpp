@@ -68,6 +68,32 @@ std::vector<std::string> MissingPageSections(const IniFile& profile, const std::
     return missing;
 }
 
+// Keys that pages written to the device keep in a profile but that the profile lacks (its
+// section present), and values the pages could not send as they stand. Either would send
+// something the user never had: a default in place of the missing key, a cut or replaced value.
+std::vector<std::string> UnusableProfileKeys(const IniFile& profile, const std::vector<TformIncl*>& pages)
+{
+    std::vector<std::string> unusable;
+    const std::vector<int>& written = WriteAllOrder();
+    for (TformIncl* page : pages) {
+        if (std::find(written.begin(), written.end(), page->PageId()) == written.end())
+            continue;
+        const std::string& section = page->Form().name();
+        if (!profile.SectionExists(section))
+            continue;
+        IniFile probe{std::filesystem::path()}; // never saved: it only shows which keys the page writes
+        page->SaveState(probe);
+        for (const std::string& name : page->Form().names())
+            if (probe.ValueExists(section, name) && !profile.ValueExists(section, name))
+                unusable.push_back("[" + section + "] " + name + " — нет в файле");
+        for (const std::string& name : page->UnsendableValues())
+            if (profile.ValueExists(section, name))
+                unusable.push_back("[" + section + "] " + name + "=" + profile.ReadString(section, name, "") +
+                                   " — недопустимое значение");
+    }
+    return unusable;
+}
+
 } // namespace
 
 Companion::Companion(Request request, std::ostream& results, Progress& progress,
@@ -174,6 +200,13 @@ RunOutcome Companion::LoadProfile()
     }
     if (exists)
         session_.LoadConnectionSettings(*profile_);
+    if (request_.Writes()) {
+        if (const auto unusable = UnusableProfileKeys(*profile_, session_.Pages()); !unusable.empty())
+            return RunOutcome::Failure(ExitCode::Usage,
+                                       "Файл настроек " + request_.profile +
+                                           " не годится для записи, ничего не отправлено:\n" +
+                                           Joined(unusable, "\n"));
+    }
     return RunOutcome::Success();
 }
 
@@ -344,9 +377,12 @@ RunOutcome Companion::RunPageJob()
         problems.push_back(verb + " всех страниц остановлено до конца");
     if (completed)
         progress_.Line(completion);
+    // A failed read is not saved: the profile keeps every value it had rather than take some
+    // that were never read.
+    if (!problems.empty() && reading && profile_)
+        problems.push_back("Файл настроек " + request_.profile + " не изменён: прочитано не всё");
     if (!problems.empty())
         return RunOutcome::Failure(ExitCode::OperationFailed, Joined(problems, "\n"));
-    // A failed read is not saved: the profile would then hold empty values for a later write.
     if (reading && profile_)
         return SaveProfile();
     return RunOutcome::Success();

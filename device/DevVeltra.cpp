@@ -67,8 +67,29 @@ void TDevVeltra::MarkFailed(const ControlRef& control)
         queue_.PostColor(control, kFailedColour);
 }
 
+void TDevVeltra::NoteFailed(const std::string& command)
+{
+    std::lock_guard lock(failedMutex_);
+    failed_.push_back(command);
+}
+
+std::size_t TDevVeltra::FailedCount() const
+{
+    std::lock_guard lock(failedMutex_);
+    return failed_.size();
+}
+
+std::vector<std::string> TDevVeltra::FailedSince(std::size_t from) const
+{
+    std::lock_guard lock(failedMutex_);
+    return from < failed_.size()
+               ? std::vector<std::string>(failed_.begin() + static_cast<std::ptrdiff_t>(from), failed_.end())
+               : std::vector<std::string>{};
+}
+
 bool TDevVeltra::Exchange(const std::string& command, std::string& value, bool log,
-                          const std::string& terminator, std::uint32_t timeoutMs, int attempts)
+                          const std::string& terminator, std::uint32_t timeoutMs, int attempts,
+                          const ValueForm& form)
 {
     value.clear();
     if (LinkStopping())
@@ -76,8 +97,10 @@ bool TDevVeltra::Exchange(const std::string& command, std::string& value, bool l
     TModem& link = *link_;
     std::string answer;
     int code = TModem::kOk;
-    if (link.SendCommand(command, answer, log, false, true, terminator, timeoutMs, attempts)) {
+    if (link.SendCommand(command, answer, log, false, true, terminator, timeoutMs, attempts,
+                         DeviceAnswer(form))) {
         link.CheckReply(false, answer, code, ReplyKind::LineWatch);
+        NoteFailed(command);
         return false;
     }
     if (link.CheckReply(false, answer, code, ReplyKind::LineWatch)) {
@@ -99,7 +122,8 @@ bool TDevVeltra::QueryOK(const std::string& command, std::string& value)
     return Exchange(command, value, false, "OK", 30000, 3);
 }
 
-bool TDevVeltra::ExchangeMarked(const std::string& command, const ControlRef& marked, std::string& value)
+bool TDevVeltra::ExchangeMarked(const std::string& command, const ControlRef& marked, std::string& value,
+                                const ValueForm& form)
 {
     value.clear();
     MarkPending(marked);
@@ -110,9 +134,10 @@ bool TDevVeltra::ExchangeMarked(const std::string& command, const ControlRef& ma
     TModem& link = *link_;
     std::string answer;
     int code = TModem::kOk;
-    if (link.SendCommand(command, answer, true, false, true, "OK", 6000, 3)) {
+    if (link.SendCommand(command, answer, true, false, true, "OK", 6000, 3, DeviceAnswer(form))) {
         MarkFailed(marked);
         link.CheckReply(false, answer, code, ReplyKind::LineWatch);
+        NoteFailed(command);
         return false;
     }
     if (link.CheckReply(false, answer, code, ReplyKind::LineWatch)) {
@@ -127,11 +152,13 @@ bool TDevVeltra::ExchangeMarked(const std::string& command, const ControlRef& ma
 namespace {
 
 // One set of a repeated exchange: the send and the line watch, without touching the abort state.
-bool ExchangeSet(TModem& link, const std::string& command, int attempts, std::string& value)
+bool ExchangeSet(TModem& link, const std::string& command, int attempts, std::string& value,
+                 const ValueForm& form = {})
 {
     std::string answer;
     int code = TModem::kOk;
-    bool failed = link.SendCommand(command, answer, true, false, true, "OK", 6000, attempts);
+    bool failed =
+        link.SendCommand(command, answer, true, false, true, "OK", 6000, attempts, DeviceAnswer(form));
     bool lineOk = link.CheckReply(false, answer, code, ReplyKind::LineWatch);
     if (failed || !lineOk) {
         value.clear();
@@ -143,12 +170,13 @@ bool ExchangeSet(TModem& link, const std::string& command, int attempts, std::st
 
 }  // namespace
 
-bool TDevVeltra::ReadValue(const std::string& command, std::string& value)
+bool TDevVeltra::ReadValue(const std::string& command, std::string& value, const ValueForm& form)
 {
     value.clear();
     for (int set = 0; set < 3 && !LinkStopping(); ++set)
-        if (ExchangeSet(*link_, command, 3, value))
+        if (ExchangeSet(*link_, command, 3, value, form))
             return true;
+    NoteFailed(command);
     return false;
 }
 
@@ -158,6 +186,7 @@ bool TDevVeltra::WriteValue(const std::string& command)
     for (int set = 0; set < 3 && !LinkStopping(); ++set)
         if (ExchangeSet(*link_, command, 1, value))
             return true;
+    NoteFailed(command);
     return false;
 }
 
@@ -177,8 +206,9 @@ bool QueryForEdit(TDevVeltra& device, const std::string& command, const ControlR
     }
     std::string answer;
     int code = TModem::kOk;
-    if (link->SendCommand(command, answer, true, false, false, "OK", 6000, 3)) {
+    if (link->SendCommand(command, answer, true, false, false, "OK", 6000, 3, DeviceAnswer())) {
         device.MarkFailed(marked);
+        device.NoteFailed(command);
         return false;
     }
     if (!link->CheckReply(false, answer, code, ReplyKind::LineWatch)) {
@@ -223,12 +253,15 @@ namespace {
 
 // A write the device refused ("ERR") is a failure even though the exchange was answered:
 // these helpers hand no value back, so the page could not tell otherwise.
-bool WriteAnswered(TModem& link, const std::string& command, const std::string& terminator)
+bool WriteAnswered(TDevVeltra& device, TModem& link, const std::string& command,
+                   const std::string& terminator)
 {
     std::string answer;
     int code = TModem::kOk;
-    if (link.SendCommand(command, answer, true, false, false, terminator, 6000, 3))
+    if (link.SendCommand(command, answer, true, false, false, terminator, 6000, 3, DeviceAnswer())) {
+        device.NoteFailed(command);
         return false;
+    }
     if (!link.CheckReply(false, answer, code, ReplyKind::LineWatch))
         return false;
     return Payload(answer) != "ERR";
@@ -264,7 +297,7 @@ bool TDevVeltra::WriteFromEdit(const ControlRef& edit, const std::string& prefix
         std::snprintf(digits, sizeof digits, "%0*u", width, *number);
         command += digits;
     }
-    if (LinkStopping() || !WriteAnswered(*link_, command, "OK\r")) {
+    if (LinkStopping() || !WriteAnswered(*this, *link_, command, "OK\r")) {
         MarkFailed(marked);
         return false;
     }
@@ -283,7 +316,7 @@ bool TDevVeltra::WriteHexFromEdit(const ControlRef& edit, const std::string& pre
         MarkFailed(marked);
         return false;
     }
-    if (LinkStopping() || !WriteAnswered(*link_, prefix + WriteHex(*number, digits), "OK")) {
+    if (LinkStopping() || !WriteAnswered(*this, *link_, prefix + WriteHex(*number, digits), "OK")) {
         MarkFailed(marked);
         return false;
     }

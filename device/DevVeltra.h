@@ -10,11 +10,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/Clock.h"
 #include "core/InterfaceCalls.h"
 #include "core/OutArray.h"
 #include "device/PageDirectory.h"
+#include "device/ValueForm.h"
 #include "device/device.h"
 
 namespace nvx {
@@ -70,13 +72,15 @@ public:
     void WriteAll() override;
     void RunJob(std::uint8_t code) override;
 
-    // Exchange helpers.
+    // Exchange helpers. Each answer must echo its command and, for a read given a form, hold a
+    // value of that form; otherwise the attempt failed. A read's form never judges "ERR".
     bool Exchange(const std::string& command, std::string& value, bool log, const std::string& terminator,
-                  std::uint32_t timeoutMs, int attempts);
+                  std::uint32_t timeoutMs, int attempts, const ValueForm& form = {});
     bool QueryNoError(const std::string& command, std::string& value);
     bool QueryOK(const std::string& command, std::string& value);
-    bool ExchangeMarked(const std::string& command, const ControlRef& marked, std::string& value);
-    bool ReadValue(const std::string& command, std::string& value);
+    bool ExchangeMarked(const std::string& command, const ControlRef& marked, std::string& value,
+                        const ValueForm& form = {});
+    bool ReadValue(const std::string& command, std::string& value, const ValueForm& form = {});
     bool WriteValue(const std::string& command);
     bool ReadToEdit(const ControlRef& edit, const std::string& command, const ControlRef& marked,
                     std::string& value);
@@ -84,6 +88,12 @@ public:
     bool WriteFromEdit(const ControlRef& edit, const std::string& prefix, int width, const ControlRef& marked);
     bool WriteHexFromEdit(const ControlRef& edit, const std::string& prefix, int digits,
                           const ControlRef& marked);
+
+    // The commands whose exchange failed (no answer, a garbled one) since the current page
+    // operation began; the dispatch names them in the page's failure message. Any thread.
+    void NoteFailed(const std::string& command);
+    std::vector<std::string> FailedSince(std::size_t from) const;
+    std::size_t FailedCount() const;
 
     // Marks: the colour a control takes while its value is exchanged.
     void MarkPending(const ControlRef& control);
@@ -138,6 +148,8 @@ private:
     void PostMenus(bool enabled, bool keepConnections = false);
     void SetStatus(const std::string& text);
     void StopLink();
+    void BeginOperation();
+    void ReportFailures(std::size_t from, bool reading);
 
     TOutArray& queue_;
     Clock& clock_;
@@ -152,6 +164,8 @@ private:
     std::mutex masterKeyMutex_;
     std::string masterKeyText_;
     std::atomic<bool> allPages_{false};
+    mutable std::mutex failedMutex_;
+    std::vector<std::string> failed_;
     std::int64_t lastKeepAlive_ = 0;
     std::int64_t connectTime_ = 0;
     int keepAliveIntervalSeconds_ = 5;

@@ -1,6 +1,7 @@
 // The job table and the page dispatch of the device object: page read and write, read all and
 // write all in their fixed orders.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "device/DevVeltra.h"
@@ -38,6 +39,14 @@ struct AllPagesScope {
         flag = false;
     }
 };
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
 
 }  // namespace
 
@@ -102,6 +111,22 @@ void TDevVeltra::RunJob(std::uint8_t code)
     ResetJob();
 }
 
+void TDevVeltra::BeginOperation()
+{
+    std::lock_guard lock(failedMutex_);
+    failed_.clear();
+}
+
+// A page whose exchanges failed says so in its own words too, but only this line names them all.
+void TDevVeltra::ReportFailures(std::size_t from, bool reading)
+{
+    const std::vector<std::string> failed = FailedSince(from);
+    if (failed.empty())
+        return;
+    Log(std::string(reading ? "Ошибка при чтении" : "Ошибка при записи") +
+        ": нет верного ответа панели на команды " + Joined(failed));
+}
+
 void TDevVeltra::ReadPage()
 {
     IDevicePage* page = currentPage;
@@ -109,15 +134,20 @@ void TDevVeltra::ReadPage()
         return;
     abortState = false;
     const bool single = !allPages_;
-    if (single)
+    if (single) {
+        BeginOperation();
         LockCommands(Stoppable(page));
+    }
+    const std::size_t from = FailedCount();
     try {
         page->ReadFromDevice(*this);
     } catch (...) {
+        ReportFailures(from, true);
         if (single)
             UnlockCommands();
         throw;
     }
+    ReportFailures(from, true);
     if (single)
         UnlockCommands();
 }
@@ -127,16 +157,21 @@ void TDevVeltra::WritePage()
     IDevicePage* page = currentPage;
     abortState = false;
     const bool single = !allPages_;
-    if (single)
+    if (single) {
+        BeginOperation();
         LockCommands(Stoppable(page));
+    }
+    const std::size_t from = FailedCount();
     try {
         if (page)
             page->WriteToDevice(*this);
     } catch (...) {
+        ReportFailures(from, false);
         if (single)
             UnlockCommands();
         throw;
     }
+    ReportFailures(from, false);
     if (single)
         UnlockCommands();
 }
@@ -152,6 +187,7 @@ void TDevVeltra::ShowPageAndSelect(IDevicePage& page, const std::string& treeCom
 void TDevVeltra::RunAllPages(bool reading)
 {
     allPages_ = true;
+    BeginOperation();
     LockCommands();
     abortState = false;
     AllPagesScope scope{*this, allPages_};

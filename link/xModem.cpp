@@ -359,7 +359,7 @@ void TModem::DrainInput()
 
 bool TModem::SendCommand(const std::string& command, std::string& answer, bool log, bool raw,
                          bool requireTerminator, const std::string& terminator, std::uint32_t timeoutMs,
-                         int attempts)
+                         int attempts, const AnswerRule& rule)
 {
     answer.clear();
     if (!port_->IsOpen())
@@ -380,6 +380,7 @@ bool TModem::SendCommand(const std::string& command, std::string& answer, bool l
             }
             WriteRaw(raw ? command : command + "\r");
             bool found = ReadUntil(answer, timeoutMs, terminator);
+            const bool echoed = EchoMatches(answer, command);
             if (terminator.empty() && found && Contains(answer, command) && command != "AT" &&
                 command != "AT+GMR") {
                 // The first line was the device's echo: the answer is the line after it.
@@ -399,6 +400,14 @@ bool TModem::SendCommand(const std::string& command, std::string& answer, bool l
                 int code = kOk;
                 CheckReply(false, answer, code, ReplyKind::LineWatch);
                 return true;
+            }
+            if (rule.active() && (found || !answer.empty()) &&
+                ((rule.echo && !echoed) || (rule.accepts && !rule.accepts(answer)))) {
+                if (log)
+                    Log(" # Искажённый ответ на " + command);
+                answer.clear();
+                failed = true;
+                continue;
             }
             if (found)
                 return false;

@@ -16,6 +16,7 @@
 
 #include "core/Clock.h"
 #include "core/OutArray.h"
+#include "link/AnswerRule.h"
 #include "link/EventLineFilter.h"
 #include "link/LinkClient.h"
 
@@ -85,7 +86,7 @@ public:
     void WriteRaw(const std::string& text);
     bool SendCommand(const std::string& command, std::string& answer, bool log, bool raw,
                      bool requireTerminator, const std::string& terminator, std::uint32_t timeoutMs,
-                     int attempts);
+                     int attempts, const AnswerRule& rule = {});
     void SendNoWait(const std::string& command);
     bool ReadUntil(std::string& text, std::uint32_t timeoutMs, const std::string& terminator);
     bool ReadUntilAny(std::string& text, const std::vector<std::string>& terminators,

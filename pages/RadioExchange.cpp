@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "device/DevVeltra.h"
+#include "link/AnswerRule.h"
 #include "link/xModem.h"
 
 namespace nvx {
@@ -40,18 +41,29 @@ bool CollectSlice(TDevVeltra& device, std::string& collected)
     return !device.LinkStopping();
 }
 
-SliceWait CollectUntilOk(TDevVeltra& device)
+SliceWait CollectUntilOk(TDevVeltra& device, const std::string& command)
 {
     std::string collected;
+    const auto start = std::chrono::steady_clock::now();
     while (!Stopped(device)) {
         if (!CollectSlice(device, collected))
             break;
-        if (collected.find("OK") != std::string::npos)
-            return SliceWait::Accepted;
-        if (collected.find("ERR") != std::string::npos)
-            return SliceWait::Refused;
+        const bool accepted = collected.find("OK") != std::string::npos;
+        if (accepted || collected.find("ERR") != std::string::npos) {
+            if (!EchoMatches(collected, command))
+                return SliceWait::Garbled;
+            return accepted ? SliceWait::Accepted : SliceWait::Refused;
+        }
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kSlotAnswerLimitMs))
+            return SliceWait::TimedOut;
     }
     return SliceWait::Stopped;
+}
+
+bool IsSlotRecord(const std::string& value, const std::string& slot, std::size_t width)
+{
+    return value.size() == width && value.compare(0, slot.size(), slot) == 0 &&
+           value.find_first_of(" \t") == std::string::npos;
 }
 
 void PauseUnlessStopping(TDevVeltra& device, std::uint32_t ms)
@@ -60,15 +72,16 @@ void PauseUnlessStopping(TDevVeltra& device, std::uint32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kPauseStepMs, ms - slept)));
 }
 
-void ReturnToWorkingMode(TDevVeltra& device)
+bool ReturnToWorkingMode(TDevVeltra& device)
 {
     PauseUnlessStopping(device, kModeSettleMs);
     FormModel* window = device.MainWindow();
     if (!window || !window->has(kStatusBar))
-        return;
+        return true;
     const std::vector<std::string> panels = window->get(kStatusBar).items;
     if (panels.size() > kModePanel && panels[kModePanel] == kWorkingMode)
-        device.WriteValue("+l=0");
+        return device.WriteValue("+l=0");
+    return true;
 }
 
 }  // namespace nvx

@@ -22,6 +22,16 @@ void PostDialog(TDevVeltra& device, FormModel& dialog, const std::string& messag
         queue.PostText({&dialog, "btnOKCancel"}, std::string("caption") + button);
 }
 
+// A slot command the panel did not confirm is named, so the page's failure says which.
+void ReportUnconfirmed(TDevVeltra& device, const std::string& command, SliceWait wait)
+{
+    device.NoteFailed(command);
+    if (wait == SliceWait::TimedOut)
+        device.Log(" # Панель не ответила на команду " + command);
+    else if (wait == SliceWait::Garbled)
+        device.Log(" # Искажённый ответ на " + command);
+}
+
 }  // namespace
 
 bool EnterLearnMode(TDevVeltra& device, const std::string& command, FormModel& dialog, const std::string& error)
@@ -50,7 +60,8 @@ void RunEnrolmentJob(TDevVeltra& device, const std::string& error, const std::fu
         device.Log(error);
     }
     try {
-        device.WriteValue("+l=0");
+        if (!device.WriteValue("+l=0"))
+            device.Log(error);
     } catch (const std::exception&) {
         device.Log(error);
     }
@@ -116,12 +127,15 @@ void RunDeleteJob(TDevVeltra& device, const std::string& command, const std::str
         device.abortState = false;
         if (TModem* link = device.Link()) {
             link->SendNoWait(command);
-            const SliceWait wait = CollectUntilOk(device);
-            if (wait == SliceWait::Accepted)
+            const SliceWait wait = CollectUntilOk(device, command);
+            if (wait == SliceWait::Accepted) {
                 postFreed();
-            else if (wait == SliceWait::Refused)
+            } else if (wait != SliceWait::Stopped) {
+                ReportUnconfirmed(device, command, wait);
                 device.Log(error);
-            ReturnToWorkingMode(device);
+            }
+            if (!ReturnToWorkingMode(device))
+                device.Log(error);
         }
     } catch (const std::exception&) {
         device.Log(error);
@@ -136,16 +150,24 @@ void WriteSlots(TDevVeltra& device, int slots, const std::string& error,
     if (!link)
         return;
     try {
-        bool refused = false;
+        bool failed = false;
         for (int slot = 1; slot <= slots && !device.abortState; ++slot) {
             const std::optional<std::string> command = commandOf(slot);
             if (!command)
                 continue;
             link->SendNoWait(*command);
-            refused |= CollectUntilOk(device) == SliceWait::Refused;
+            const SliceWait wait = CollectUntilOk(device, *command);
+            if (wait == SliceWait::Accepted || wait == SliceWait::Stopped)
+                continue;
+            ReportUnconfirmed(device, *command, wait);
+            failed = true;
+            // A panel that stays silent is not waited out once for every slot left.
+            if (wait == SliceWait::TimedOut)
+                break;
         }
-        ReturnToWorkingMode(device);
-        if (refused)
+        if (!ReturnToWorkingMode(device))
+            failed = true;
+        if (failed)
             device.Log(error);
     } catch (const std::exception&) {
         device.Log(error);

@@ -45,9 +45,11 @@ bool AwaitLearnAnswer(TDevVeltra& device, FormModel& dialog, int slot, const std
 void RunDeleteJob(TDevVeltra& device, const std::string& command, const std::string& error,
                   const std::function<void()>& postFreed);
 
-// Sends the command `commandOf` gives each slot 1..slots (none: skipped) and waits out its
-// answer, stopping at an abort; then returns the panel to working mode. A slot the panel refused
-// keeps its old record there, so the write did not succeed: `error` is logged, as on a link failure.
+// Sends the command `commandOf` gives each slot 1..slots (none: skipped) and waits for its
+// answer up to the slot answer limit, stopping at an abort or at a slot left unanswered; then
+// returns the panel to working mode. A slot the panel refused, left unanswered or answered
+// garbled keeps its old record there, so the write did not succeed: the command is named in the
+// log and `error` is logged, as on a link failure.
 void WriteSlots(TDevVeltra& device, int slots, const std::string& error,
                 const std::function<std::optional<std::string>(int slot)>& commandOf);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/FormModel.h"
 #include "core/FormStore.h"
@@ -32,6 +33,9 @@ public:
     virtual bool EmptiedBeforeRead() const { return true; }
     // What the page prepares before a read (paging positions, lists); nothing by default.
     virtual void PrepareRead() {}
+    // Controls whose value the page's write could not send as it stands (a value loaded from a
+    // file that the page's own editing would never have let through); none by default.
+    virtual std::vector<std::string> UnsendableValues() const { return {}; }
     // Whether "defaults of the current page" applies to this page.
     virtual bool HasDefaults() const { return false; }
 

@@ -7,6 +7,7 @@
 #include "core/PageBaseOps.h"
 #include "device/DevVeltra.h"
 #include "device/PageDirectory.h"
+#include "device/ValueForm.h"
 #include "link/xModem.h"
 #include "pages/KeyfobWire.h"
 #include "pages/RadioExchange.h"
@@ -206,10 +207,17 @@ void TformBibelot::ReadKeyfobs(TDevVeltra& device)
         if (auto* partitions = dynamic_cast<TformRazd*>(device.Pages().Find(page_id::kPartitions)))
             partitions->ReadPartitionSettings(device);
         TOutArray& queue = device.Queue();
+        bool unread = false;
         for (int slot = 1; slot <= kSlots && !device.abortState; ++slot) {
             std::string value;
-            if (!device.ReadValue("+b" + HexByte(slot), value))
-                continue;  // the row keeps what it showed
+            const std::string number = HexByte(slot);
+            const ValueForm record = [number](const std::string& v) { return IsSlotRecord(v, number, 4); };
+            if (!device.ReadValue("+b" + number, value, record)) {
+                // The row keeps what it showed, marked as not read.
+                device.MarkFailed({&form_, NumberLabelName(slot)});
+                unread = true;
+                continue;
+            }
             const auto set = KeyfobRecordSet(value);
             if (!set) {
                 device.Log(kReadError);
@@ -220,7 +228,8 @@ void TformBibelot::ReadKeyfobs(TDevVeltra& device)
                 queue.PostBool({&form_, PartitionBoxName(slot, p)}, !free && (*set >> (p - 1) & 1u));
             queue.PostText({&form_, ButtonName(slot)}, SlotCaptionCommand(!free));
         }
-        ReturnToWorkingMode(device);
+        if (!ReturnToWorkingMode(device) || unread)
+            device.Log(kReadError);
     } catch (const std::exception&) {
         device.Log(kReadError);
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/FormStore.h"
+#include "core/InputController.h"
 #include "device/DevVeltra.h"
 #include "device/Protocol.h"
 #include "pages/CheckedExchange.h"
@@ -158,6 +159,31 @@ void TformGPRS::LoadState(const IniFile& ini)
 void TformGPRS::SaveState(IniFile& ini)
 {
     SaveGenericState(ini, form_);
+}
+
+std::vector<std::string> TformGPRS::UnsendableValues() const
+{
+    // What the edits' own key filters and lengths would never have let in; a profile can hold it.
+    struct Filtered {
+        const char* edit;
+        char32_t (*filter)(char32_t);
+    };
+    const Filtered filtered[] = {{kDialString.edit, &DialStringKey},
+                                 {kPort1.edit, &TInputController::Digits},
+                                 {kPort2.edit, &TInputController::Digits},
+                                 {kIdentity1.edit, &PasswordKey},
+                                 {kIdentity2.edit, &PasswordKey}};
+    std::vector<std::string> unsendable;
+    for (const Filtered& f : filtered) {
+        const std::string text = form_.text(f.edit);
+        const int limit = form_.get(f.edit).maxLength;
+        bool kept = limit <= 0 || static_cast<int>(text.size()) <= limit;
+        for (unsigned char c : text)
+            kept = kept && c < 0x80 && f.filter(c) != 0;
+        if (!kept)
+            unsendable.push_back(f.edit);
+    }
+    return unsendable;
 }
 
 // Reading.

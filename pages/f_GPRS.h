@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pages/fIn.h"
 
@@ -32,6 +33,7 @@ public:
     bool HasDefaults() const override { return true; }
     void LoadState(const IniFile& ini) override;
     void SaveState(IniFile& ini) override;
+    std::vector<std::string> UnsendableValues() const override;
 
     void ReadFromDevice(TDevVeltra& device) override;
     void WriteToDevice(TDevVeltra& device) override;

@@ -7,6 +7,7 @@
 #include "core/PageBaseOps.h"
 #include "device/DevVeltra.h"
 #include "device/PageDirectory.h"
+#include "device/ValueForm.h"
 #include "link/xModem.h"
 #include "pages/KeyfobWire.h"
 #include "pages/RadioExchange.h"
@@ -306,11 +307,18 @@ void TformRadio::ReadSensors(TDevVeltra& device)
     TOutArray& queue = device.Queue();
     const int version = device.publishedVersion;
     bool malformed = false;
+    bool unread = false;
     try {
         for (int row = 1; row <= kSlots && !device.abortState; ++row) {
             std::string value;
-            if (!device.ReadValue("+z" + HexByte(row), value))
-                continue;  // the row keeps what it showed
+            const std::string slot = HexByte(row);
+            const ValueForm record = [slot](const std::string& v) { return IsSlotRecord(v, slot, 7); };
+            if (!device.ReadValue("+z" + slot, value, record)) {
+                // The row keeps what it showed, marked as not read.
+                device.MarkFailed(Ref(NumberLabelName(row)));
+                unread = true;
+                continue;
+            }
             const auto code = SensorRecordType(value);
             const bool enrolled = code && IsEnrolledSensorType(*code);
             const auto settings = enrolled ? SensorRecordSettings(value) : SensorSettings{};
@@ -327,8 +335,8 @@ void TformRadio::ReadSensors(TDevVeltra& device)
             rows[row] = {true, !(*code == 2 && version >= kFirstSmokeSensorVersion), enrolled,
                          settings->zoneItem == kEntryZone};
         }
-        if (!malformed)
-            ReturnToWorkingMode(device);
+        if (!malformed && !ReturnToWorkingMode(device))
+            unread = true;
     } catch (const std::exception&) {
         malformed = true;
     }
@@ -345,7 +353,7 @@ void TformRadio::ReadSensors(TDevVeltra& device)
             ApplyZoneRule(1);
         },
         [&device] { return device.LinkStopping(); });
-    if (malformed)
+    if (malformed || unread)
         device.Log(kReadError);
 }
 

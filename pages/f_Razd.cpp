@@ -8,6 +8,7 @@
 #include "core/PageBaseOps.h"
 #include "device/DevVeltra.h"
 #include "device/PageDirectory.h"
+#include "device/ValueForm.h"
 #include "pages/CheckedExchange.h"
 #include "pages/RazdWire.h"
 #include "pages/f_Bibelot.h"
@@ -206,12 +207,27 @@ void TformRazd::ReadPartitionSettings(TDevVeltra& device)
 void TformRazd::ReadSettings(TDevVeltra& device)
 {
     TOutArray& queue = device.Queue();
-    auto ask = [&](const std::string& command, std::string& value) {
-        return device.Exchange(command, value, true, "OK", kTimeoutMs, kAttempts);
+    // A value not of its form is retried; after the attempts the columns it fills turn red and the
+    // read is reported, their controls keeping what they held.
+    bool whole = true;
+    auto ask = [&](const std::string& command, std::string& value, const ValueForm& form,
+                   std::initializer_list<const char*> labels) {
+        if (device.Exchange(command, value, true, "OK", kTimeoutMs, kAttempts, form))
+            return true;
+        for (const char* label : labels)
+            device.MarkFailed(Ref(label));
+        whole = false;
+        return false;
     };
+    auto fails = [&](std::initializer_list<const char*> labels) {
+        for (const char* label : labels)
+            device.MarkFailed(Ref(label));
+        whole = false;
+    };
+    const ValueForm partitions = [](const std::string& v) { return DecodePartitions(v).has_value(); };
     std::string value;
 
-    if (ask("+p", value)) {
+    if (ask("+p", value, partitions, {"lbColState", "lbColSiren", "lbCol24h", "lbColFire", "lbColExit"})) {
         const auto records = DecodePartitions(value);
         if (!records)
             throw Undecodable();
@@ -230,7 +246,9 @@ void TformRazd::ReadSettings(TDevVeltra& device)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
-    if (!device.abortState && ask("+x", value)) {
+    if (!device.abortState &&
+        ask("+x", value, HexForm(2),
+            {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6"})) {
         const PartitionFlags exits = DecodePartitionBits(static_cast<std::uint8_t>(HexOrThrow(value)));
         for (int p = 1; p <= kPartitions; ++p) {
             const bool on = exits[static_cast<std::size_t>(p - 1)];
@@ -249,8 +267,7 @@ void TformRazd::ReadSettings(TDevVeltra& device)
         }
         device.MarkConfirmed(Ref("lbWithoutLimit"));
     } else {
-        device.MarkFailed(Ref("lbWithoutLimit"));
-        device.MarkFailed(Ref("lca"));
+        fails({"lbWithoutLimit", "lca"});
     }
 
     if (!device.abortState && device.ExchangeMarked("+y", Ref("lbSyr"), value) && !value.empty())
@@ -273,21 +290,30 @@ void TformRazd::ReadSettings(TDevVeltra& device)
         if (const int mode = (*modes)[static_cast<std::size_t>(column)]; mode >= 0)
             queue.PostBool(Ref(SirenButton(column, mode)), true);
 
-    if (device.ReadValue("+da", value)) {
+    if (device.ReadValue("+da", value, DigitsForm(kPartitions))) {
         const PartitionFlags ok2 = DecodeOk2(value);
         for (int p = 1; p <= kPartitions; ++p)
             queue.PostBool(Ref(Ok2Name(p)), ok2[static_cast<std::size_t>(p - 1)]);
+    } else {
+        fails({"lbColOk2"});
     }
 
-    if (device.publishedVersion < kFirstFireVersion)
+    if (device.publishedVersion < kFirstFireVersion) {
+        if (!whole)
+            throw Undecodable();
         return;
-    if (ask("+dn", value)) {
+    }
+    if (ask("+dn", value, HexForm(2), {"lbColPF"})) {
         const PartitionFlags possible = DecodePartitionBits(static_cast<std::uint8_t>(HexOrThrow(value)));
         for (int p = 1; p <= kPartitions; ++p)
             queue.PostBool(Ref(FirePossibilityName(p)), possible[static_cast<std::size_t>(p - 1)]);
     }
     if (device.ExchangeMarked("+ds", Ref("Label6"), value))
         queue.PostText(Ref("MaskEdit1"), std::to_string(HexOrThrow(value)));
+    else
+        whole = false;
+    if (!whole)
+        throw Undecodable();
 }
 
 void TformRazd::WritePartitionSettings(TDevVeltra& device)
@@ -333,20 +359,21 @@ bool TformRazd::WriteSettings(TDevVeltra& device)
     mark("lbWithoutLimit", countTaken);
     mark("lca", countTaken);
 
-    if (!device.abortState)
-        device.WriteHexFromEdit(Ref("etSyr"), "+y=", 2, Ref("lbSyr"));
+    bool sirensTaken = device.abortState || device.WriteHexFromEdit(Ref("etSyr"), "+y=", 2, Ref("lbSyr"));
 
     if (!device.abortState) {
-        std::string value;
-        device.ExchangeMarked(std::string("+yc=") + (form_.checked("cbSyr1") ? "1" : "0"), Ref("lbSyr1"), value);
+        sirensTaken =
+            SendMarked(device, std::string("+yc=") + (form_.checked("cbSyr1") ? "1" : "0"), Ref("lbSyr1")) &&
+            sirensTaken;
         SirenModes modes{-1, -1, -1};
         for (int column = 0; column < 3; ++column)
             for (int mode = 0; mode < 4; ++mode)
                 if (form_.checked(SirenButton(column, mode)))
                     modes[static_cast<std::size_t>(column)] = mode;
-        device.ExchangeMarked("+ym=" + EncodeSirenModes(modes), Ref("lbs"), value);
-        mark("Label8", true);
-        mark("Label9", true);
+        const bool modesTaken = SendMarked(device, "+ym=" + EncodeSirenModes(modes), Ref("lbs"));
+        mark("Label8", modesTaken);
+        mark("Label9", modesTaken);
+        sirensTaken = sirensTaken && modesTaken;
     }
 
     // Unlike the labelled settings, a partition record the panel did not take shows nowhere on
@@ -365,19 +392,30 @@ bool TformRazd::WriteSettings(TDevVeltra& device)
         ok2[static_cast<std::size_t>(p - 1)] = form_.checked(Ok2Name(p));
         possible[static_cast<std::size_t>(p - 1)] = form_.checked(FirePossibilityName(p));
     }
-    send("+x=" + WriteHex(EncodePartitionBits(exits), 2));
-    device.WriteValue("+da=" + EncodeOk2(ok2));
+    // These columns carry no mark of their own on a read either: only a failure is shown.
+    auto markIfFailed = [&](const std::string& control, bool taken) {
+        if (!taken)
+            device.MarkFailed(Ref(control));
+    };
+    bool whole = recordsTaken && countTaken && sirensTaken;
+    const bool exitsTaken = send("+x=" + WriteHex(EncodePartitionBits(exits), 2));
+    for (int p = 1; p <= kPartitions; ++p)
+        markIfFailed(ExitButtonName(p), exitsTaken);
+    const bool ok2Taken = device.WriteValue("+da=" + EncodeOk2(ok2));
+    markIfFailed("lbColOk2", ok2Taken);
+    whole = whole && exitsTaken && ok2Taken;
 
     if (device.publishedVersion >= kFirstFireVersion) {
         const std::uint8_t byte = form_.visible("lbColPF") ? EncodePartitionBits(possible) : 0;
-        send("+dn=" + WriteHex(byte, 2));
-        device.WriteHexFromEdit(Ref("MaskEdit1"), "+ds=", 2, Ref("Label6"));
+        const bool possibleTaken = send("+dn=" + WriteHex(byte, 2));
+        markIfFailed("lbColPF", possibleTaken);
+        whole = device.WriteHexFromEdit(Ref("MaskEdit1"), "+ds=", 2, Ref("Label6")) && whole && possibleTaken;
     }
 
     checkKeyfobs();
     if (keyfobs)
         keyfobs->WriteKeyfobs(device);
-    return recordsTaken;
+    return whole;
 }
 
 PartitionRecord TformRazd::RecordToSend(int p) const

@@ -514,11 +514,17 @@ bool TformShleif::ReadParameters(TDevVeltra& device)
             MarkRows(device, false);
         }
         if (EventGroupShows() && !device.abortState) {
-            // No answer counts as "not generated", like any other number than 2.
-            const bool generate = device.Exchange("+dp", value, true, "OK", kTimeoutMs, 1) &&
-                                  ReadDecimal(TrimControl(value)).value_or(0) == 2;
-            device.Calls().Call([&] { ClickLoopEvents(generate ? "RadioButton1" : "RadioButton2"); },
-                                [&device] { return device.LinkStopping(); });
+            if (device.Exchange("+dp", value, true, "OK", kTimeoutMs, 1)) {
+                // Any other number than 2 means "not generated".
+                const bool generate = ReadDecimal(TrimControl(value)).value_or(0) == 2;
+                device.Calls().Call([&] { ClickLoopEvents(generate ? "RadioButton1" : "RadioButton2"); },
+                                    [&device] { return device.LinkStopping(); });
+            } else {
+                // Unanswered, the choice shown stays as it was rather than read as "not generated".
+                ok = false;
+                device.MarkFailed({&form_, "RadioButton1"});
+                device.MarkFailed({&form_, "RadioButton2"});
+            }
         }
     } catch (const std::exception&) {
         ok = false;

@@ -314,12 +314,14 @@ void TformCommon::WriteToDevice(TDevVeltra& device)
 bool TformCommon::WriteSettings(TDevVeltra& device, bool& refused)
 {
     TOutArray& queue = device.Queue();
-    // True when the panel took the value; a refusal is reported at the end of the write.
+    // True when the panel took the value; a refusal or a write left unconfirmed is reported at
+    // the end of the write.
     auto send = [&](const std::string& command) {
         std::string value;
         const bool answered = device.Exchange(command, value, true, "OK", kTimeoutMs, kAttempts);
-        refused |= answered && value == kRejected;
-        return answered && value != kRejected;
+        const bool taken = answered && value != kRejected;
+        refused |= !taken;
+        return taken;
     };
 
     const std::string objectNumber = ObjectNumberToSend(form_.text("etO"));
@@ -352,7 +354,7 @@ bool TformCommon::WriteSettings(TDevVeltra& device, bool& refused)
 
     std::string value;
     const Sirens sirens{form_.checked("cbSyr"), form_.checked("cbSyrB")};
-    if (device.ExchangeMarked("+yt=" + EncodeSirens(sirens), Ref("lbSyr"), value) && value == kRejected) {
+    if (!device.ExchangeMarked("+yt=" + EncodeSirens(sirens), Ref("lbSyr"), value) || value == kRejected) {
         device.MarkFailed(Ref("lbSyr"));
         refused = true;
     }
@@ -364,12 +366,14 @@ bool TformCommon::WriteSettings(TDevVeltra& device, bool& refused)
                                  : std::nullopt;
     if (!lock)
         return false;
-    send("+n=" + *lock);
+    Mark(device, form_, std::array{"CheckBox1"}, send("+n=" + *lock));
 
     if (device.publishedVersion > kLastVersionWithoutArmingDelay)
-        send(std::string("+dw=") + (form_.checked("adelay") ? "1" : "0"));
+        Mark(device, form_, std::array{"adelay"},
+             send(std::string("+dw=") + (form_.checked("adelay") ? "1" : "0")));
     if (form_.visible("RzGroupBox9"))
-        send("+db=" + EncodeBuzzer(form_.checked("RadioButton1")));
+        Mark(device, form_, std::array{"RadioButton1", "RadioButton2"},
+             send("+db=" + EncodeBuzzer(form_.checked("RadioButton1"))));
     return true;
 }
 
@@ -385,6 +389,21 @@ void TformCommon::LoadState(const IniFile& ini)
 {
     TformIncl::LoadState(ini);
     ApplyOutputControlRule();
+}
+
+std::vector<std::string> TformCommon::UnsendableValues() const
+{
+    // The object number and the master key are typed as up to four hexadecimal digits; anything
+    // else would be cut or replaced by a default on the way to the panel.
+    auto hexUpToFour = [](const std::string& text) {
+        return !text.empty() && text.size() <= 4 &&
+               text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+    };
+    std::vector<std::string> unsendable;
+    for (const char* edit : {"etO", "etKey"})
+        if (!hexUpToFour(form_.text(edit)))
+            unsendable.push_back(edit);
+    return unsendable;
 }
 
 void TformCommon::ApplyProgramSwitches(const IniFile& settings)

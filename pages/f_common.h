@@ -30,6 +30,7 @@ public:
     bool HasDefaults() const override { return true; }
     void SetDefaults() override;
     void LoadState(const IniFile& ini) override;
+    std::vector<std::string> UnsendableValues() const override;
 
     // The hand-made switches of the program's own settings file, read once at start-up (never
     // from a profile): [Buttons] CButtons shows start, stop and restart, [formCommon] showOuts

@@ -191,6 +191,67 @@ TEST_F(CliProfile, WriteRefusesAProfileItCannotUseBeforeOpeningThePort)
     EXPECT_EQ(panel.wireLog(), "");
 }
 
+TEST_F(CliProfile, FailedExchangesExitFiveNamingThemAndLeaveTheProfileAsItWas)
+{
+    const std::vector<std::string> connection = {"--port", panel.portPath(), "--master-key", "4321"};
+    ASSERT_EQ(RunCli(With(connection, {"--read-all", "--profile", profile})).exitCode, 0);
+    const std::string saved = ReadFile(profile);
+    ASSERT_NE(saved.find("etSIM1Port=3058\r\n"), std::string::npos) << saved;
+    struct Case {
+        const char* fault; // control line for the emulator
+        std::vector<std::string> action;
+        const char* named; // the command the companion names
+    };
+    const Case cases[] = {
+        {"garble-echo +GG0", {"--read-page", "17"}, "+GG0"},
+        {"noanswer +n=", {"--write-page", "16"}, "+n="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        panel.control(c.fault);
+        const std::string before = panel.wireLog();
+        const CliResult result = RunCli(With(connection, With(c.action, {"--profile", profile})));
+        EXPECT_EQ(result.exitCode, 5) << result.err;
+        EXPECT_NE(result.err.find(std::string("на команды ") + c.named), std::string::npos) << result.err;
+        EXPECT_EQ(ReadFile(profile), saved);
+        EXPECT_NE(panel.wireLog().find(c.named, before.size()), std::string::npos);
+    }
+}
+
+TEST_F(CliProfile, WriteRefusesMissingKeysAndUnsendableValuesNamingThem)
+{
+    const std::vector<std::string> connection = {"--port", panel.portPath(), "--master-key", "4321"};
+    ASSERT_EQ(RunCli(With(connection, {"--read-all", "--profile", profile})).exitCode, 0);
+    const std::string saved = ReadFile(profile);
+    std::string headersOnly;
+    for (std::size_t start = 0, end; (end = saved.find("\r\n", start)) != std::string::npos; start = end + 2)
+        if (saved.compare(start, 1, "[") == 0)
+            headersOnly += saved.substr(start, end + 2 - start);
+    std::string garbledNumber = saved;
+    const auto at = garbledNumber.find("etO=0050\r\n");
+    ASSERT_NE(at, std::string::npos) << saved;
+    garbledNumber.replace(at, 8, "etO=ZZZZZZZZZZZZ");
+    std::string garbledPort = saved;
+    const auto port = garbledPort.find("etSIM1Port=3058\r\n");
+    ASSERT_NE(port, std::string::npos) << saved;
+    garbledPort.replace(port, 15, "etSIM1Port=+GG: 3058");
+
+    const std::string readTraffic = panel.wireLog();
+    const std::pair<std::string, const char*> cases[] = {
+        {headersOnly, "[formCommon] etO — нет в файле"},
+        {garbledNumber, "[formCommon] etO=ZZZZZZZZZZZZ — недопустимое значение"},
+        {garbledPort, "[formGPRS] etSIM1Port=+GG: 3058 — недопустимое значение"},
+    };
+    for (const auto& [content, named] : cases) {
+        SCOPED_TRACE(named);
+        WriteFile(profile, content);
+        const CliResult result = RunCli(With(connection, {"--write-page", "16", "--profile", profile}));
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(panel.wireLog(), readTraffic) << "nothing is sent, not even the connection";
+}
+
 TEST(CliCompanion, InterruptDisconnectsAndReportsTheStop)
 {
     DevSimProcess sensor({"--no-answer", "+pA="});

@@ -4,6 +4,7 @@
 #include "core/OutArray.h"
 #include "device/DevVeltra.h"
 #include "device/Protocol.h"
+#include "device/ValueForm.h"
 #include "link/xModem.h"
 
 using namespace nvx;
@@ -153,4 +154,105 @@ TEST(Protocol, PayloadAndHexadecimalValues)
     EXPECT_FALSE(ReadHex("0G1"));
     EXPECT_FALSE(ReadHex("-1"));
     EXPECT_FALSE(ReadHex(""));
+}
+
+struct EchoCase {
+    const char* answer;
+    bool matches;
+};
+
+TEST(AnswerRule, EchoMustBeTheCommandAsALineOfItsOwn)
+{
+    const EchoCase cases[] = {
+        {"+GG0\r3058\r\nOK\r\n", true},
+        {"\r\n+GG0\r\nOK", true},
+        {"+Rn=14\r+GG0\r3058\r\nOK", true},
+        {"+#G0\r3058\r\nOK\r\n", false},
+        {"+GG03058\r\nOK", false},
+        {"+GG\r3058\r\nOK", false},
+        {"x+GG0\r3058\r\nOK", false},
+        {"3058\r\nOK\r\n", false},
+        {"+GG0", false},
+        {"", false},
+    };
+    for (const EchoCase& c : cases)
+        EXPECT_EQ(EchoMatches(c.answer, "+GG0"), c.matches) << c.answer;
+}
+
+struct FormCase {
+    const char* answer; // after the echo
+    bool accepted;
+};
+
+TEST(AnswerRule, DeviceAnswersNeedAnOkAndASingleLineOfTheReadersForm)
+{
+    const AnswerRule anyValue = DeviceAnswer();
+    const FormCase plain[] = {{"\r\nOK\r\n", true},
+                              {"3058\r\nOK\r\n", true},
+                              {"ERR\r\n", true},
+                              {"30\r58\r\nOK\r\n", false},
+                              {"3058\r\n", false}};
+    for (const FormCase& c : plain)
+        EXPECT_EQ(anyValue.accepts(c.answer), c.accepted) << c.answer;
+    EXPECT_TRUE(anyValue.echo);
+
+    const AnswerRule hex = DeviceAnswer(HexForm(2));
+    const FormCase hexCases[] = {
+        {"1f\r\nOK", true}, {"1G\r\nOK", false}, {"1\r\nOK", false}, {"01F\r\nOK", false}, {"ERR\r\n", true}};
+    for (const FormCase& c : hexCases)
+        EXPECT_EQ(hex.accepts(c.answer), c.accepted) << c.answer;
+}
+
+struct ValueFormCase {
+    const char* value;
+    bool digits4;
+    bool records; // two records of three hexadecimal characters
+};
+
+TEST(AnswerRule, ValueForms)
+{
+    const ValueForm digits = DigitsForm(4);
+    const ValueForm records = HexRecordsForm(2, 3);
+    const ValueFormCase cases[] = {
+        {"0050", true, false},    {"005", false, false},      {"00 50", false, false},
+        {"0A5 FFF", false, true}, {"0A5FFF", false, false},   {"0A5  FF", false, false},
+        {"0A5 FF", false, false}, {"0A5 FFFF", false, false},
+    };
+    for (const ValueFormCase& c : cases) {
+        EXPECT_EQ(digits(c.value), c.digits4) << c.value;
+        EXPECT_EQ(records(c.value), c.records) << c.value;
+    }
+}
+
+TEST_F(Helpers, GarbledEchoIsRetriedNeverTakenAsValue)
+{
+    Open({"--set", "GG0=3058", "--garble-echo", "+GG0:1"});
+    std::string value;
+    EXPECT_TRUE(device.ExchangeMarked("+GG0", {&page, "lbValue"}, value));
+    EXPECT_EQ(value, "3058");
+    EXPECT_EQ(Mark(), "clBlue");
+    EXPECT_EQ(Wire(), "+GG0\r+GG0\r");
+    EXPECT_EQ(device.FailedCount(), 0u);
+}
+
+TEST_F(Helpers, AnswersThatNeverComeRightAreFailuresNamedByCommand)
+{
+    Open({"--set", "GG0=3058", "--set", "x=0G", "--garble-echo", "+GG0"});
+    std::string value;
+    EXPECT_FALSE(device.ReadToEdit({&page, "etValue"}, "+GG0", {&page, "lbValue"}, value));
+    EXPECT_EQ(Mark(), "clRed");
+    EXPECT_EQ(page.text("etValue"), "");
+    EXPECT_FALSE(device.Exchange("+GG0", value, true, "OK", 6000, 2));
+    EXPECT_EQ(value, "");
+    EXPECT_FALSE(device.ReadValue("+x", value, HexForm(2)));
+    EXPECT_EQ(value, "");
+    page.setText("etValue", "7");
+    EXPECT_FALSE(device.WriteFromEdit({&page, "etValue"}, "+GG0=", 4, {&page, "lbValue"}));
+    EXPECT_EQ(Mark(), "clRed");
+    EXPECT_EQ(device.FailedSince(0), (std::vector<std::string>{"+GG0", "+GG0", "+x", "+GG0=0007"}));
+    // Three attempts each, the read of "+x" in three sets.
+    std::string expected = "+GG0\r+GG0\r+GG0\r+GG0\r+GG0\r";
+    for (int send = 0; send < 9; ++send)
+        expected += "+x\r";
+    EXPECT_EQ(Wire(), expected + "+GG0=0007\r+GG0=0007\r+GG0=0007\r");
 }

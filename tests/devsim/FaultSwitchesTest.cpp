@@ -1,5 +1,5 @@
 // The fault switches, from the command line and through the control channel: deafness, rejection, a
-// dropped line, line noise and unsolicited event lines.
+// dropped line, garbled echoes, line noise and unsolicited event lines.
 #include "EmulatedDevice.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +47,16 @@ TEST(DevSimFaults, ControlChannelTurnsSwitchesOnAndOff)
         sensor.port.send("+v\r");
         EXPECT_EQ(ReceiveThenSilence(sensor.port, step.answerToVersion), step.answerToVersion);
     }
+}
+
+TEST(DevSimFaults, GarbledEchoesChangeOneByteForTheGivenNumberOfLines)
+{
+    EmulatedDevice sensor({"--garble-echo", "+pAVCP:1"});
+    EXPECT_EQ(sensor.ask("+pAVCP"), "+#AVCP\r0607061403\r\nOK\r\n");
+    EXPECT_EQ(sensor.ask("+pAVCP"), "+pAVCP\r0607061403\r\nOK\r\n");
+    sensor.process.control("garble-echo +v");
+    for (int line = 0; line < 2; ++line)
+        EXPECT_EQ(sensor.ask("+v"), "+#\r14.3.40\r\nOK\r\n");
 }
 
 TEST(DevSimFaults, DropsTheLineAfterTheGivenNumberOfAnswers)

@@ -210,3 +210,14 @@ TEST(KeyfobPty, WriteThePanelRefusesIsReportedAndTheOtherSlotsStillGo)
     EXPECT_EQ(k.store("b05"), "0520");
     EXPECT_TRUE(k.d.LogHas("Ошибка при записи настроек брелков!"));
 }
+
+TEST(KeyfobPty, AGarbledSlotAnswerIsRetriedThenMarkedNotRead)
+{
+    KeyfobPage k({"--garble-echo", "+b01", "--set", "b02=0205"});
+    ASSERT_TRUE(k.connected);
+    ASSERT_TRUE(k.Read());
+    EXPECT_EQ(k.Count("+b01"), 9);
+    EXPECT_EQ(k.form().get(TformBibelot::NumberLabelName(1)).fontColor, "clRed");
+    EXPECT_TRUE(k.form().checked(k.box(2, 1))) << "the other slots are still read";
+    EXPECT_TRUE(k.LogHas("Ошибка при чтении настроек брелков!"));
+}

@@ -294,3 +294,30 @@ TEST(RadioPagePty, DeleteAsksFirstThenFreesTheSlot)
     EXPECT_FALSE(f.enabled("cbR03"));
     EXPECT_TRUE(r.InWorkingMode());
 }
+
+TEST(RadioPagePty, ASlotLeftUnansweredEndsTheWriteWithinItsLimit)
+{
+    RadioPage r({"--no-answer", "+z05="});
+    ASSERT_TRUE(r.connected);
+    for (int row : {5, 6}) {
+        r.form().setText(TformRadio::TypeFieldName(row), kInfrared);
+        r.form().setText(TformRadio::ButtonName(row), "Удалить");
+    }
+    ASSERT_TRUE(r.Write());
+    // A silent panel is not waited out once more for every slot left.
+    EXPECT_EQ(r.Sent(), (std::vector<std::string>{"+z05=0541000", "+l=0"}));
+    EXPECT_TRUE(r.LogHas("Панель не ответила на команду +z05=0541000"));
+    EXPECT_TRUE(r.LogHas("Ошибка при записи настроек радиодатчиков!"));
+}
+
+TEST(RadioPagePty, AMalformedSlotRecordIsRetriedThenMarkedNotRead)
+{
+    RadioPage r({"--set", "z01=01FFFF"});
+    ASSERT_TRUE(r.connected);
+    ASSERT_TRUE(r.Read());
+    EXPECT_EQ(r.Count("+z01"), 9);
+    EXPECT_EQ(r.Count("+z02"), 1) << "the other slots are still read";
+    EXPECT_EQ(r.form().get(TformRadio::NumberLabelName(1)).fontColor, "clRed");
+    EXPECT_TRUE(r.LogHas(kReadError));
+    EXPECT_TRUE(r.LogHas("Ошибка при чтении: нет верного ответа панели на команды +z01"));
+}

@@ -196,3 +196,27 @@ TEST(RazdPagePty, ReadAllReadsOnlyThePartitionsOnTheirPage)
         EXPECT_EQ(g.Count(companion), 1) << companion << " read by its own page only";
     EXPECT_FALSE(g.d.LogHas(kReadError));
 }
+
+TEST(RazdPagePty, AnUnansweredReadIsReportedAndNamed)
+{
+    PartitionsPage g({"--no-answer", "+p", "--set", "x=3F"});
+    ASSERT_TRUE(g.connected);
+    ASSERT_TRUE(g.Read());
+    EXPECT_EQ(g.Count("+p"), 3);
+    EXPECT_EQ(g.Count("+x"), 1) << "the rest of the page is still read";
+    EXPECT_TRUE(g.form().checked(TformRazd::ExitButtonName(6)));
+    for (const char* column : {"lbColState", "lbColSiren", "lbColExit"})
+        EXPECT_EQ(g.form().get(column).fontColor, "clRed") << column;
+    EXPECT_TRUE(g.d.LogHas(kReadError));
+    EXPECT_TRUE(g.d.LogHas("Ошибка при чтении: нет верного ответа панели на команды +p"));
+}
+
+TEST(RazdPagePty, PartitionWideWritesAreCheckedLikeTheOthers)
+{
+    PartitionsPage g({"--reject", "+x="});
+    ASSERT_TRUE(g.connected);
+    ASSERT_TRUE(g.Write());
+    EXPECT_EQ(g.Count("+x=00"), 1);
+    EXPECT_EQ(g.form().get(TformRazd::ExitButtonName(1)).fontColor, "clRed");
+    EXPECT_TRUE(g.d.LogHas("Ошибка при записи настроек разделов!"));
+}

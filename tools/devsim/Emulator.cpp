@@ -45,6 +45,15 @@ std::string TakeWord(std::string_view& text)
     return word;
 }
 
+// The count of a "garble" control command: none for "always".
+std::optional<std::uint64_t> Count(const std::string& times)
+{
+    std::uint64_t count = 0;
+    if (times.empty() || std::from_chars(times.data(), times.data() + times.size(), count).ec != std::errc())
+        return std::nullopt;
+    return count;
+}
+
 } // namespace
 
 Emulator::Emulator(const Options& options)
@@ -58,7 +67,9 @@ Emulator::Emulator(const Options& options)
     for (const auto& prefix : options.reject)
         faults_.reject(prefix);
     for (const auto& prefix : options.garble)
-        faults_.garble(prefix, 0);
+        faults_.garbleValue(prefix, std::nullopt);
+    for (const auto& [prefix, times] : options.garbleEcho)
+        faults_.garbleEcho(prefix, times);
     faults_.setCorruptionRate(options.corruptionRate);
     if (options.dropAfter)
         faults_.dropAfter(*options.dropAfter);
@@ -161,10 +172,13 @@ void Emulator::answerLine(const std::string& line, TimePoint now)
         trace_.note("no answer to " + TraceLog::Printable(line));
         return;
     }
-    std::string answer = line + "\r";
+    std::string answer = line;
+    if (faults_.garbleEchoOf(line, answer))
+        trace_.note("echo garbled: " + TraceLog::Printable(answer));
+    answer += "\r";
     Reply reply = faults_.rejects(line) ? Reply::err() : device_->handle(line, now);
-    if (reply.kind == Reply::Kind::Value && !reply.value.empty() && faults_.takeGarble(line))
-        reply.value[std::min<std::size_t>(3, reply.value.size() - 1)] = 'k';
+    if (reply.kind == Reply::Kind::Value && faults_.garbleValueOf(line, reply.value))
+        trace_.note("value garbled: " + TraceLog::Printable(reply.value));
     answer += FrameReply(reply);
     updateState();
     sendFromDevice(std::move(answer), now);
@@ -269,13 +283,13 @@ void Emulator::applyControl(const std::string& line, TimePoint now)
     } else if (verb == "unreject" && !argument.empty()) {
         faults_.stopRejecting(argument);
     } else if (verb == "garble" && !argument.empty()) {
-        // "garble CMD [TIMES]": the next TIMES values answered to CMD, or all of them.
-        std::string_view timesText(argument);
-        const std::string prefix = TakeWord(timesText);
-        int times = 0;
-        if (!timesText.empty())
-            std::from_chars(timesText.data(), timesText.data() + timesText.size(), times);
-        faults_.garble(prefix, std::max(times, 0));
+        std::string_view rest(argument);
+        const std::string prefix = TakeWord(rest);
+        faults_.garbleValue(prefix, Count(TakeWord(rest)));
+    } else if (verb == "garble-echo" && !argument.empty()) {
+        std::string_view rest(argument);
+        const std::string prefix = TakeWord(rest);
+        faults_.garbleEcho(prefix, Count(TakeWord(rest)));
     } else if (verb == "noanswer" && !argument.empty()) {
         faults_.ignore(argument);
     } else if (verb == "answer" && !argument.empty()) {

@@ -1,5 +1,7 @@
 #include "FaultSwitches.h"
 
+#include <algorithm>
+
 namespace devsim {
 
 bool FaultSwitches::countAnswer()
@@ -12,13 +14,28 @@ bool FaultSwitches::countAnswer()
     return true;
 }
 
-bool FaultSwitches::takeGarble(const std::string& line)
+bool FaultSwitches::garbleValueOf(const std::string& line, std::string& value)
 {
-    for (auto it = garbled_.begin(); it != garbled_.end(); ++it) {
-        if (line.compare(0, it->first.size(), it->first) != 0)
+    for (auto& [prefix, times] : garbledValues_) {
+        if (line.compare(0, prefix.size(), prefix) != 0 || (times && *times == 0) || value.empty())
             continue;
-        if (it->second > 0 && --it->second == 0)
-            garbled_.erase(it);
+        if (times)
+            --*times;
+        value[std::min<std::size_t>(3, value.size() - 1)] = 'k';
+        return true;
+    }
+    return false;
+}
+
+bool FaultSwitches::garbleEchoOf(const std::string& line, std::string& echo)
+{
+    for (auto& [prefix, times] : garbledEchoes_) {
+        if (line.compare(0, prefix.size(), prefix) != 0 || (times && *times == 0) || echo.size() < 2)
+            continue;
+        if (times)
+            --*times;
+        // The byte after the "+": the echo still looks like a command, but not the one sent.
+        echo[1] = echo[1] == '#' ? '*' : '#';
         return true;
     }
     return false;

@@ -25,6 +25,15 @@ public:
     void stopRejecting(const std::string& prefix) { rejected_.erase(prefix); }
     bool rejects(const std::string& line) const { return MatchesAny(rejected_, line); }
 
+    // The echo of lines starting with `prefix` comes with one byte changed, for every such line or
+    // for the next `times` of them.
+    void garbleEcho(const std::string& prefix, std::optional<std::uint64_t> times)
+    {
+        garbledEchoes_[prefix] = times;
+    }
+    // Applies a pending garble to the echo of `line`; true when it did.
+    bool garbleEchoOf(const std::string& line, std::string& echo);
+
     // A dropped line carries nothing from the device until it is revived.
     void drop() { dropped_ = true; }
     void revive() { dropped_ = false; }
@@ -35,11 +44,11 @@ public:
     // Counts one answered command; true when this answer is the last before the drop.
     bool countAnswer();
 
-    // The values of the next `times` answers to lines starting with `prefix` (every answer when `times`
-    // is 0) arrive with one character turned into "k": a garble no value reader may take for data.
-    void garble(const std::string& prefix, int times) { garbled_[prefix] = times; }
-    // Whether this answer's value is to be garbled; counts it.
-    bool takeGarble(const std::string& line);
+    // The values answered to lines starting with `prefix` (always, or the next `times` of them) arrive
+    // with one character turned into "k": a garble no value reader may take for data.
+    void garbleValue(const std::string& prefix, std::optional<std::uint64_t> times) { garbledValues_[prefix] = times; }
+    // Applies a pending garble to the value answered to `line`; true when it did.
+    bool garbleValueOf(const std::string& line, std::string& value);
 
     // Each byte is replaced by a different random byte with probability `rate` (0 to 1).
     void setCorruptionRate(double rate) { corruptionRate_ = rate; }
@@ -50,7 +59,8 @@ private:
 
     std::set<std::string> ignored_;
     std::set<std::string> rejected_;
-    std::map<std::string, int> garbled_;  // prefix -> answers left, 0 for all
+    std::map<std::string, std::optional<std::uint64_t>> garbledValues_;
+    std::map<std::string, std::optional<std::uint64_t>> garbledEchoes_;
     bool dropped_ = false;
     std::optional<std::uint64_t> answersLeft_;
     double corruptionRate_ = 0.0;

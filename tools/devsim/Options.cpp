@@ -172,6 +172,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
         {"--no-answer", [&](const auto&, const auto& value) { options.noAnswer.push_back(value); }},
         {"--reject", [&](const auto&, const auto& value) { options.reject.push_back(value); }},
         {"--garble", [&](const auto&, const auto& value) { options.garble.push_back(value); }},
+        {"--garble-echo",
+         [&](const auto& option, const auto& value) {
+             // CMD garbles every echo, CMD:TIMES only the next TIMES.
+             const auto colon = value.rfind(':');
+             if (colon == std::string::npos)
+                 options.garbleEcho.emplace_back(value, std::nullopt);
+             else
+                 options.garbleEcho.emplace_back(value.substr(0, colon),
+                                                 ParseCount(option, value.substr(colon + 1), 1));
+         }},
         {"--corrupt-rate",
          [&](const auto& option, const auto& value) { options.corruptionRate = ParseRate(option, value); }},
         {"--seed",
@@ -272,6 +282,7 @@ Faults
   --no-answer CMD           no reaction at all to lines starting with CMD (repeatable)
   --reject CMD              answer ERR (modem: ERROR) to lines starting with CMD (repeatable)
   --garble CMD              the values answered to lines starting with CMD have a character turned into k
+  --garble-echo CMD[:TIMES] change one byte of the echo of lines starting with CMD (always, or TIMES lines)
   --corrupt-rate R          replace each byte the device sends with probability R (0..1)
   --seed N                  seed of the random choices (1)
   --drop-after N            drop the line after N answered commands
