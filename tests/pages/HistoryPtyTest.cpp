@@ -279,23 +279,21 @@ TEST(HistoryPty, FailedAndUndecodableRecordsAreMarkedAndThePageGoesOn)
 
 TEST(HistoryPty, GarbledRecordsAreFailedReadsAndTheFileHoldsOnlyRecords)
 {
-    const std::string good27 = "00:27:09 28/01/10 7FFE 1234181130040278";
+    const std::string record27 = "00:27:09 28/01/10 7FFE 1234181130040278";
     HistoryPanel h({"--history", "40",
                     "--history-text", "30:00:01:3F 02/01/10 7FFE 1234181401020017",   // time
                     "--history-text", "29:00:29:23 18/:3/24 7FFE 1234183602050299",   // date
                     "--history-text", "28:00:28:16 01/02/107FFE 12341834010502820",   // fields shifted
-                    "--history-text", "27:" + good27 + "\\rXOK"});                     // a broken line end after it
+                    "--history-text", "27:" + record27 + "\\rXOK"}); // a broken line end after it: not one line
     ASSERT_TRUE(h.connected);
     ASSERT_TRUE(h.Read()); // records 8 to 39: record j in row 40 - j
-    for (const int record : {30, 29, 28}) {
+    for (const int record : {30, 29, 28, 27}) {
         SCOPED_TRACE(record);
         EXPECT_EQ(h.Count("+fer" + Hex4(record)), 3);
         EXPECT_EQ(h.cell(40 - record, kColAccount), "Ошибка");
         EXPECT_EQ(h.cell(40 - record, kColDateTime), "");
     }
-    EXPECT_EQ(h.Count("+fer001B"), 1);
-    EXPECT_EQ(h.cell(40 - 27, kColMessage), "1234181130040278");
-    EXPECT_TRUE(h.LogHas("История: не прочитано записей: 3 (28, 29, 30)"));
+    EXPECT_TRUE(h.LogHas("История: не прочитано записей: 4 (27, 28, 29, 30)"));
 
     h.d.messages.clear();
     {
@@ -313,15 +311,15 @@ TEST(HistoryPty, GarbledRecordsAreFailedReadsAndTheFileHoldsOnlyRecords)
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
     }
     // Record j's two lines start at 2 * (39 - j).
-    for (const int record : {30, 29, 28}) {
+    for (const int record : {30, 29, 28, 27}) {
         SCOPED_TRACE(record);
         EXPECT_EQ(lines[2 * (39 - record)], std::to_string(record) + " " + ToCp1251("Ошибка") + " ");
         EXPECT_LE(lines[2 * (39 - record) + 1].size(), 39u);
     }
-    EXPECT_EQ(lines[2 * (39 - 27) + 1], good27);
+    EXPECT_EQ(lines[2 * (39 - 27) + 1], "");  // an answer of two lines is no value at all
     EXPECT_EQ(lines[2 * (39 - 30) + 1], "00:01:3F 02/01/10 7FFE 1234181401020017"); // what came, for the record
-    EXPECT_EQ(h.d.messages, std::vector<std::string>{"Ошибка при чтении истории: не прочитано записей: 3 (30, 29, "
-                                                     "28). В файле они отмечены «Ошибка»."});
+    EXPECT_EQ(h.d.messages, std::vector<std::string>{"Ошибка при чтении истории: не прочитано записей: 4 (30, 29, "
+                                                     "28, 27). В файле они отмечены «Ошибка»."});
 }
 
 TEST(HistoryPty, AnUnreadablePositionReadsNothingAndWritesNoFile)
