@@ -15,6 +15,8 @@ elseif(NOT NVX_SANITIZE STREQUAL "")
 endif()
 
 if(NVX_SANITIZER_FLAGS)
+  # Light optimisation and line tables only: quicker to build, and the reports keep their lines.
+  add_compile_options(-O1 -g1)
   # GCC's instrumentation makes the standard library's regex code look as if it read uninitialised
   # members; the plain build keeps that warning.
   add_compile_options(${NVX_SANITIZER_FLAGS} -fno-omit-frame-pointer -Wno-maybe-uninitialized)

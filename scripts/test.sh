@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs every test (unit, pseudo-terminal and offscreen window tests).
+# Installs what is needed, builds and runs every test (unit, pseudo-terminal and offscreen window tests),
+# then the unit and pseudo-terminal tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target for a bounded time. Each stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
+
+stage() {
+  local name="$1" start="$SECONDS"
+  shift
+  "$@"
+  echo "== stage '$name' passed in $((SECONDS - start)) s"
+}
+
+all_tests() {
+  bash scripts/build.sh
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
+}
+
+stage "build and tests" all_tests
+stage "sanitizer build and tests" bash scripts/sanitize.sh
+stage "fuzzing" bash scripts/fuzz.sh 15
