@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,11 +37,15 @@ std::string Bytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void Check(bool holds)
+// Stops the run naming the property that did not hold.
+void Check(bool holds, int line)
 {
-    if (!holds)
-        std::abort();
+    if (holds)
+        return;
+    std::fprintf(stderr, "property on line %d of %s does not hold\n", line, __FILE__);
+    std::abort();
 }
+#define CHECK(condition) Check((condition), __LINE__)
 
 bool PlainValue(const std::string& text)
 {
@@ -66,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out << file;
     }
     nvx::IniFile ini(path);
-    Check(ini.Load().ok);
+    CHECK(ini.Load().ok);
     ini.ReadString(section, key, "");
     ini.ReadInteger(section, key, 7);
     ini.ReadBool(section, key, true);
@@ -74,18 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.WriteString(section, key, value);
     ini.WriteString("Connect", "ComPort", value);
     if (PlainValue(value))
-        Check(ini.ReadString("Connect", "ComPort", "") == value);
+        CHECK(ini.ReadString("Connect", "ComPort", "") == value);
     ini.WriteInteger("formCommon", key, 42);
-    Check(ini.Save().ok);
+    CHECK(ini.Save().ok);
 
     const std::string saved = Bytes(path);
     nvx::IniFile again(path);
-    Check(again.Load().ok);
+    CHECK(again.Load().ok);
     if (PlainValue(value))
-        Check(again.ReadString("Connect", "ComPort", "") == value);
-    Check(again.ReadInteger("formCommon", key, 42) == 42);
-    Check(again.Save().ok);
-    Check(Bytes(path) == saved);
+        CHECK(again.ReadString("Connect", "ComPort", "") == value);
+    CHECK(again.ReadInteger("formCommon", key, 42) == 42);
+    CHECK(again.Save().ok);
+    CHECK(Bytes(path) == saved);
 
     again.EraseSection(section);
     return 0;

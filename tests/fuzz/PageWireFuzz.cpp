@@ -3,6 +3,7 @@
 // the decoder; the rest is the answer or the typed text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,40 +15,44 @@
 
 namespace {
 
-void Check(bool holds)
+// Stops the run naming the property that did not hold.
+void Check(bool holds, int line)
 {
-    if (!holds)
-        std::abort();
+    if (holds)
+        return;
+    std::fprintf(stderr, "property on line %d of %s does not hold\n", line, __FILE__);
+    std::abort();
 }
+#define CHECK(condition) Check((condition), __LINE__)
 
 void Sensor(const std::string& text)
 {
     if (auto type = nvx::SensorRecordType(text)) {
-        Check(*type >= 0 && *type <= 0xF);
+        CHECK(*type >= 0 && *type <= 0xF);
         nvx::SensorTypeName(*type, 29);
         nvx::SensorTypeName(*type, nvx::kFirstSmokeSensorVersion);
     }
     if (auto settings = nvx::SensorRecordSettings(text)) {
-        Check(settings->partitionItem >= 0 && settings->partitionItem < nvx::kPartitionItems);
-        Check(settings->delayItem >= 0 && settings->delayItem < nvx::kDelayItems);
-        Check(settings->zoneItem >= 0 && settings->zoneItem < nvx::kZoneItems);
+        CHECK(settings->partitionItem >= 0 && settings->partitionItem < nvx::kPartitionItems);
+        CHECK(settings->delayItem >= 0 && settings->delayItem < nvx::kDelayItems);
+        CHECK(settings->zoneItem >= 0 && settings->zoneItem < nvx::kZoneItems);
         // A record read back from what it encodes gives the same settings.
-        Check(nvx::SensorRecordSettings(nvx::SensorRecord(1, 1, *settings)) == settings);
+        CHECK(nvx::SensorRecordSettings(nvx::SensorRecord(1, 1, *settings)) == settings);
         nvx::SensorLearnValue(1, *settings);
     }
     nvx::LearnedSensorType(text);
     nvx::SensorTypeHint(text);
-    Check(nvx::IsEnrolledSensorType(nvx::SensorTypeCode(text)) || nvx::SensorTypeCode(text) == nvx::kFreeSensorType);
+    CHECK(nvx::IsEnrolledSensorType(nvx::SensorTypeCode(text)) || nvx::SensorTypeCode(text) == nvx::kFreeSensorType);
 }
 
 void Partitions(const std::string& text)
 {
     if (auto records = nvx::DecodePartitions(text))
         for (const nvx::PartitionRecord& r : *records)
-            Check(nvx::EncodePartition(r).size() == 10);
+            CHECK(nvx::EncodePartition(r).size() == 10);
     nvx::DecodeOk2(text);
     if (auto modes = nvx::DecodeSirenModes(text))
-        Check(nvx::EncodeSirenModes(*modes).size() == 3);
+        CHECK(nvx::EncodeSirenModes(*modes).size() == 3);
     nvx::FieldNumber(text);
     nvx::FirstNumber(text);
     nvx::NormaliseEventCount(text);
@@ -60,15 +65,15 @@ void Partitions(const std::string& text)
 void Keyfobs(const std::string& text)
 {
     if (auto set = nvx::KeyfobRecordSet(text))
-        Check(nvx::KeyfobRecordSet(nvx::KeyfobRecord(1, *set)) == set);
+        CHECK(nvx::KeyfobRecordSet(nvx::KeyfobRecord(1, *set)) == set);
     const nvx::LearnAnswer answer = nvx::ReadLearnAnswer(text);
-    Check(answer.heldSlot >= 0 && answer.heldSlot <= 0xFF);
+    CHECK(answer.heldSlot >= 0 && answer.heldSlot <= 0xFF);
 }
 
 void General(const std::string& text)
 {
-    Check(nvx::ObjectNumberToSend(text).size() == 4);
-    Check(nvx::MasterKeyToSend(text, "1234").size() == 4);
+    CHECK(nvx::ObjectNumberToSend(text).size() == 4);
+    CHECK(nvx::MasterKeyToSend(text, "1234").size() == 4);
     nvx::DecodeSignalQuality(text);
     if (auto outputs = nvx::DecodeOutputs(text))
         nvx::EncodeOutputs(*outputs);
@@ -84,7 +89,7 @@ void General(const std::string& text)
 void Loops(const std::string& text)
 {
     const int code = nvx::LoopThresholdCode(text);
-    Check(code >= 64 && code <= 1000);
+    CHECK(code >= 64 && code <= 1000);
     nvx::LoopThresholdText(code);
 }
 
