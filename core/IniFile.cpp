@@ -217,6 +217,9 @@ void IniFile::Parse(const std::string& bytes)
             } else {
                 sawLf = true;
             }
+        } else if (!line.empty() && line.back() == '\r') {
+            // A last line cut after its CR: the CR ends the line and is no part of a value.
+            line.pop_back();
         }
         pos = end + 1;
 
