@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test (unit, pseudo-terminal and offscreen window tests),
 # then the unit and pseudo-terminal tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target for a bounded time. Each stage says how long it took.
+# the link's and the device object's pseudo-terminal tests under ThreadSanitizer, then each fuzz target
+# for a bounded time. Each stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -19,5 +20,6 @@ all_tests() {
 }
 
 stage "build and tests" all_tests
-stage "sanitizer build and tests" bash scripts/sanitize.sh
+stage "address sanitizer build and tests" bash scripts/sanitize.sh address
+stage "thread sanitizer build and link tests" bash scripts/sanitize.sh thread
 stage "fuzzing" bash scripts/fuzz.sh 15
