@@ -217,9 +217,10 @@ void IniFile::Parse(const std::string& bytes)
             } else {
                 sawLf = true;
             }
-        } else if (!line.empty() && line.back() == '\r') {
-            // A last line cut after its CR: the CR ends the line and is no part of a value.
-            line.pop_back();
+        } else {
+            // A last line cut after its CR: CRs at the very end end the line and are no part of a value.
+            while (!line.empty() && line.back() == '\r')
+                line.pop_back();
         }
         pos = end + 1;
 
