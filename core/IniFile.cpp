@@ -217,6 +217,10 @@ void IniFile::Parse(const std::string& bytes)
             } else {
                 sawLf = true;
             }
+        } else {
+            // A last line cut after its CR: CRs at the very end end the line and are no part of a value.
+            while (!line.empty() && line.back() == '\r')
+                line.pop_back();
         }
         pos = end + 1;
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the program, its tests and its demonstration need.
+# Installs the Debian 12 packages the program, its tests (with the fuzzing compiler) and its demonstration need.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
@@ -7,6 +7,7 @@ packages=(
   libgtest-dev googletest
   libgsf-1-dev python3-xlrd
   fonts-dejavu-core xvfb xauth
+  clang libclang-rt-14-dev
 )
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -95,6 +95,22 @@ TEST_P(IniFileLineEnds, ChangesKeepHandMadeContentInPlace)
                                      nl));
 }
 
+// A file whose last line was cut after its CR (a write broken off, a hand edit): the CR ends the line
+// and is no part of the value, and the file keeps its own line ends when it is saved.
+TEST_P(IniFileLineEnds, LastLineCutAfterItsCarriageReturn)
+{
+    const std::string nl = GetParam();
+    TempFolder folder;
+    const fs::path path = folder / "current.ini";
+    WriteBytes(path, "[Connect]" + nl + "rb1=1\r");
+
+    IniFile ini = Loaded(path);
+    EXPECT_EQ(ini.ReadInteger("Connect", "rb1", 0), 1);
+    ini.WriteString("Connect", "ComPort", "ttyS1");
+    ASSERT_TRUE(ini.Save().ok);
+    EXPECT_EQ(ReadBytes(path), Lines({"[Connect]", "rb1=1", "ComPort=ttyS1"}, nl));
+}
+
 INSTANTIATE_TEST_SUITE_P(CrLfAndLf, IniFileLineEnds, testing::Values("\r\n", "\n"));
 
 TEST(IniFile, UnchangedFileIsWrittenBackAsItWas)
