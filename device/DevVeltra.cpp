@@ -195,7 +195,8 @@ namespace {
 // The front the edit readers share: the mark goes pending, the query watches for a refusal line.
 // True with the trimmed value when the device answered; false (marked failed) otherwise, with the
 // value of an answer that failed the check, so a refusal can be told apart from silence.
-bool QueryForEdit(TDevVeltra& device, const std::string& command, const ControlRef& marked, std::string& value)
+bool QueryForEdit(TDevVeltra& device, const std::string& command, const ControlRef& marked, std::string& value,
+                  const ValueForm& form = {})
 {
     value.clear();
     device.MarkPending(marked);
@@ -206,7 +207,7 @@ bool QueryForEdit(TDevVeltra& device, const std::string& command, const ControlR
     }
     std::string answer;
     int code = TModem::kOk;
-    if (link->SendCommand(command, answer, true, false, false, "OK", 6000, 3, DeviceAnswer())) {
+    if (link->SendCommand(command, answer, true, false, false, "OK", 6000, 3, DeviceAnswer(form))) {
         device.MarkFailed(marked);
         device.NoteFailed(command);
         return false;
@@ -223,9 +224,9 @@ bool QueryForEdit(TDevVeltra& device, const std::string& command, const ControlR
 }  // namespace
 
 bool TDevVeltra::ReadToEdit(const ControlRef& edit, const std::string& command, const ControlRef& marked,
-                            std::string& value)
+                            std::string& value, const ValueForm& form)
 {
-    if (!QueryForEdit(*this, command, marked, value))
+    if (!QueryForEdit(*this, command, marked, value, form))
         return false;
     if (edit.form)
         queue_.PostText(edit, value);

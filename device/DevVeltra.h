@@ -83,7 +83,7 @@ public:
     bool ReadValue(const std::string& command, std::string& value, const ValueForm& form = {});
     bool WriteValue(const std::string& command);
     bool ReadToEdit(const ControlRef& edit, const std::string& command, const ControlRef& marked,
-                    std::string& value);
+                    std::string& value, const ValueForm& form = {});
     bool ReadHexToEdit(const ControlRef& edit, const std::string& command, const ControlRef& marked);
     bool WriteFromEdit(const ControlRef& edit, const std::string& prefix, int width, const ControlRef& marked);
     bool WriteHexFromEdit(const ControlRef& edit, const std::string& prefix, int digits,

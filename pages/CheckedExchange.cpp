@@ -28,11 +28,11 @@ bool SendMarked(TDevVeltra& device, const std::string& command, const ControlRef
 }
 
 bool ReadTextToEdit(TDevVeltra& device, const ControlRef& edit, const std::string& command,
-                    const ControlRef& mark)
+                    const ControlRef& mark, const ValueForm& form)
 {
     device.MarkPending(mark);
     std::string value;
-    if (!device.ReadToEdit({}, command, {}, value) || Refused(value)) {
+    if (!device.ReadToEdit({}, command, {}, value, form) || Refused(value)) {
         device.MarkFailed(mark);
         return false;
     }

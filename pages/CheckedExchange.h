@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/FormModel.h"
+#include "device/ValueForm.h"
 
 namespace nvx {
 
@@ -21,7 +22,8 @@ bool QueryMarked(TDevVeltra& device, const std::string& command, const ControlRe
 bool SendMarked(TDevVeltra& device, const std::string& command, const ControlRef& mark);
 
 // Reads a text into its edit (as ReadToEdit does); a refused command leaves the edit as it was.
+// A value not of `form` (when set) is a failed attempt.
 bool ReadTextToEdit(TDevVeltra& device, const ControlRef& edit, const std::string& command,
-                    const ControlRef& mark);
+                    const ControlRef& mark, const ValueForm& form = {});
 
 } // namespace nvx

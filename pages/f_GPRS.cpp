@@ -161,28 +161,50 @@ void TformGPRS::SaveState(IniFile& ini)
     SaveGenericState(ini, form_);
 }
 
+namespace {
+
+// The key filter of a field typed by rule; null for a field that takes any text.
+using KeyFilter = char32_t (*)(char32_t);
+
+char32_t IpAddressKey(char32_t key)
+{
+    return AcceptIf(key, IsDigit(key) || key == U'.');
+}
+
+KeyFilter FilterOf(const std::string& edit)
+{
+    if (edit == kDialString.edit)
+        return &TformGPRS::DialStringKey;
+    if (edit == kPort1.edit || edit == kPort2.edit)
+        return &TInputController::Digits;
+    if (edit == kIdentity1.edit || edit == kIdentity2.edit)
+        return &TformGPRS::PasswordKey;
+    if (edit == kServer1.edit)
+        return &IpAddressKey;
+    return nullptr;
+}
+
+}  // namespace
+
+bool TformGPRS::Typeable(const std::string& edit, const std::string& text) const
+{
+    const KeyFilter filter = FilterOf(edit);
+    if (!filter)  // any text, Cyrillic included, that is one line
+        return std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20; });
+    const int limit = form_.get(edit).maxLength;
+    if (limit > 0 && static_cast<int>(text.size()) > limit)
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [filter](unsigned char c) { return c < 0x80 && filter(c) != 0; });
+}
+
 std::vector<std::string> TformGPRS::UnsendableValues() const
 {
     // What the edits' own key filters and lengths would never have let in; a profile can hold it.
-    struct Filtered {
-        const char* edit;
-        char32_t (*filter)(char32_t);
-    };
-    const Filtered filtered[] = {{kDialString.edit, &DialStringKey},
-                                 {kPort1.edit, &TInputController::Digits},
-                                 {kPort2.edit, &TInputController::Digits},
-                                 {kIdentity1.edit, &PasswordKey},
-                                 {kIdentity2.edit, &PasswordKey}};
     std::vector<std::string> unsendable;
-    for (const Filtered& f : filtered) {
-        const std::string text = form_.text(f.edit);
-        const int limit = form_.get(f.edit).maxLength;
-        bool kept = limit <= 0 || static_cast<int>(text.size()) <= limit;
-        for (unsigned char c : text)
-            kept = kept && c < 0x80 && f.filter(c) != 0;
-        if (!kept)
-            unsendable.push_back(f.edit);
-    }
+    for (const TextSetting& s : kReadOrder)
+        if (FilterOf(s.edit) && !Typeable(s.edit, form_.text(s.edit)))
+            unsendable.push_back(s.edit);
     return unsendable;
 }
 
@@ -203,7 +225,10 @@ bool TformGPRS::ReadSteps(TDevVeltra& device)
     for (const TextSetting& s : kReadOrder) {
         if (device.abortState)
             return ok;
-        if (!ReadTextToEdit(device, {&form_, s.edit}, s.command, {&form_, s.label}))
+        // A garbled byte that the field's typing rule would not have let in is a failed read.
+        const std::string edit = s.edit;
+        const ValueForm typed = [this, edit](const std::string& value) { return Typeable(edit, value); };
+        if (!ReadTextToEdit(device, {&form_, s.edit}, s.command, {&form_, s.label}, typed))
             ok = false;
     }
     if (device.abortState)

@@ -34,6 +34,8 @@ public:
     void LoadState(const IniFile& ini) override;
     void SaveState(IniFile& ini) override;
     std::vector<std::string> UnsendableValues() const override;
+    // Whether the field's own typing rule (its key filter and length) lets `text` in.
+    bool Typeable(const std::string& edit, const std::string& text) const;
 
     void ReadFromDevice(TDevVeltra& device) override;
     void WriteToDevice(TDevVeltra& device) override;

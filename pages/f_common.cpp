@@ -203,11 +203,21 @@ bool TformCommon::ReadSettings(TDevVeltra& device, bool& unusable)
         unusable = true;
         return true;
     };
-    auto readText = [&](const char* command, const char* label, const char* edit) {
+    auto readText = [&](const char* command, const char* label, const char* edit, const ValueForm& form = {}) {
         std::string value;
-        if (device.ExchangeMarked(command, Ref(label), value) && !refusedAfterMark(value, label) &&
+        if (device.ExchangeMarked(command, Ref(label), value, form) && !refusedAfterMark(value, label) &&
             !value.empty())
             queue.PostText(Ref(edit), value);
+    };
+    // The panel clock, "HH:MM:SS DD/MM/YY": a garbled separator or digit is no time.
+    const ValueForm clockForm = [](const std::string& value) {
+        static const std::string shape = "99:99:99 99/99/99";
+        if (value.size() != shape.size())
+            return false;
+        for (std::size_t i = 0; i < shape.size(); ++i)
+            if (shape[i] == '9' ? value[i] < '0' || value[i] > '9' : value[i] != shape[i])
+                return false;
+        return true;
     };
     // A plain exchange: the value, or nothing when no answer came.
     auto ask = [&](const char* command) -> std::optional<std::string> {
@@ -220,7 +230,7 @@ bool TformCommon::ReadSettings(TDevVeltra& device, bool& unusable)
     if (!device.abortState)
         readText("+o", "lbO", "etO");
     if (!device.abortState)
-        readText("+AC", "lbetTime", "etTime");
+        readText("+AC", "lbetTime", "etTime", clockForm);
     if (!device.abortState)
         readText("+FMR", "lbKey", "etKey");
 

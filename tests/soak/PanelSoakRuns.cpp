@@ -1,11 +1,13 @@
 #include "PanelSoakRuns.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "DevSimProcess.h"
 
@@ -67,11 +69,19 @@ std::string OutputFile(const std::string& folder, const std::string& kind, const
     return folder + "/" + tag + (history ? ".txt" : ".ini");
 }
 
-std::map<std::string, std::string> WithoutKeys(std::map<std::string, std::string> entries,
+// Entries that change between two clean runs (the panel clock) keep only their shape: every digit is
+// "9", so a garbled separator still shows while the time itself may differ.
+std::map<std::string, std::string> ShapeOfKeys(std::map<std::string, std::string> entries,
                                                const std::vector<std::string>& keys)
 {
-    for (const std::string& key : keys)
-        entries.erase(key);
+    for (const std::string& key : keys) {
+        const auto it = entries.find(key);
+        if (it == entries.end())
+            continue;
+        for (char& c : it->second)
+            if (c >= '0' && c <= '9')
+                c = '9';
+    }
     return entries;
 }
 
@@ -154,13 +164,15 @@ std::map<std::string, std::string> PanelSoakRuns::CleanResult(const Kind& kind, 
 void PanelSoakRuns::Prepare(Kind& kind)
 {
     const auto first = CleanResult(kind, 1);
+    // A second apart, so the panel clock shows as what changes between runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const auto second = CleanResult(kind, 2);
     for (const auto& [key, value] : first) {
         const auto it = second.find(key);
         if (it == second.end() || it->second != value)
             kind.volatileKeys.push_back(key);
     }
-    kind.clean = WithoutKeys(first, kind.volatileKeys);
+    kind.clean = ShapeOfKeys(first, kind.volatileKeys);
 }
 
 int PanelSoakRuns::Silences() const
@@ -194,7 +206,7 @@ SoakRun PanelSoakRuns::Run(int index) const
         SoakVerdict verdict;
         verdict.failureReported = result.exitCode != 0;
         if (result.exitCode == 0) {
-            const auto got = WithoutKeys(kind.comparesStore ? held : FileEntries(output), kind.volatileKeys);
+            const auto got = ShapeOfKeys(kind.comparesStore ? held : FileEntries(output), kind.volatileKeys);
             if (got != kind.clean) {
                 verdict.falseSuccess = true;
                 verdict.detail = "exit 0, but " + Difference(got, kind.clean);

@@ -2,8 +2,8 @@
 // companion over a line that garbles 1 to 5 % of the panel's bytes, may drop, or never answers one
 // command. A run that ends with exit 0 must have given what a clean run gives: the same profile, the
 // same panel store, the same history file. Before the runs, each kind runs twice on a clean line; what
-// differs between those two (the panel clock) is left out of every comparison. Any thread after
-// Prepare.
+// differs between those two (the panel clock) is compared by its shape only. Any thread after
+// construction.
 #pragma once
 
 #include <map>
