@@ -1,5 +1,7 @@
 #include "pages/f_Ways.h"
 
+#include <algorithm>
+
 #include <sstream>
 
 #include "core/FormStore.h"
@@ -265,6 +267,17 @@ void TformWays::ReadFromDevice(TDevVeltra& device)
         device.Log(kReadError);
 }
 
+// A phone number as the field takes it: at most 31 of digits, "+", "W" and "w"; a garbled byte
+// outside them is a failed read.
+ValueForm TformWays::PhoneForm()
+{
+    return [](const std::string& value) {
+        return value.size() <= 31 && std::all_of(value.begin(), value.end(), [](char c) {
+                   return (c >= '0' && c <= '9') || c == '+' || c == 'W' || c == 'w';
+               });
+    };
+}
+
 bool TformWays::ReadSteps(TDevVeltra& device)
 {
     bool ok = true;
@@ -272,7 +285,7 @@ bool TformWays::ReadSteps(TDevVeltra& device)
         return ok;
     for (int n = 1; n <= kChannels && LinkUpAndGoing(device); ++n) {
         const std::string command = std::string("+h") + HexDigit(n - 1);
-        if (!ReadTextToEdit(device, {&form_, PhoneName(n)}, command, {&form_, LabelName(n)}))
+        if (!ReadTextToEdit(device, {&form_, PhoneName(n)}, command, {&form_, LabelName(n)}, PhoneForm()))
             ok = false;
     }
     if (!LinkUpAndGoing(device) || ReadTypes(device, ok) == Step::Stop)

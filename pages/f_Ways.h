@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/PageDirectory.h"
+#include "device/ValueForm.h"
 #include "pages/fIn.h"
 
 namespace nvx {
@@ -68,6 +69,7 @@ private:
 
     // Each returns false when something failed that the page's message should report.
     bool ReadSteps(TDevVeltra& device);
+    static ValueForm PhoneForm();
     enum class Step { Next, Stop };
     Step ReadGprsOnline(TDevVeltra& device, bool& ok);
     Step ReadTypes(TDevVeltra& device, bool& ok);

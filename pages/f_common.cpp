@@ -232,7 +232,7 @@ bool TformCommon::ReadSettings(TDevVeltra& device, bool& unusable)
     if (!device.abortState)
         readText("+AC", "lbetTime", "etTime", clockForm);
     if (!device.abortState)
-        readText("+FMR", "lbKey", "etKey");
+        readText("+FMR", "lbKey", "etKey", HexForm(4));
 
     if (!device.abortState) {
         std::string value;
