@@ -90,6 +90,15 @@ void TModem::Suspend()
     wake_.notify_all();
 }
 
+void TModem::Resume()
+{
+    {
+        std::lock_guard lock(wakeMutex_);
+        suspendRequested_ = false;
+    }
+    wake_.notify_all();
+}
+
 bool TModem::WaitSuspended(std::uint32_t timeoutMs)
 {
     std::unique_lock lock(wakeMutex_);

@@ -66,9 +66,11 @@ public:
     bool StopRequested() const { return stopRequested_; }
 
     // Any thread: the link thread rests between jobs and leaves the port alone (no reads, writes
-    // or keep-alive) so another thread may use the primitives. Only Terminate resumes it, so a
-    // paused link never closes the port under that thread's feet.
+    // or keep-alive) so another thread may use the primitives. Only Resume or Terminate end the
+    // rest, so a paused link never closes the port under that thread's feet.
     void Suspend();
+    // Any thread: a borrower that gives the port back lets the link thread carry on.
+    void Resume();
     // Any thread: true once the link thread rests (at once when it is not running).
     bool WaitSuspended(std::uint32_t timeoutMs);
     bool SuspendRequested() const { return suspendRequested_; }

@@ -2,7 +2,9 @@
 
 #include "DevSimProcess.h"
 #include "DeviceHarness.h"
+#include "HexRecords.h"
 #include "core/TextLines.h"
+#include "firmware/FileUpdate.h"
 #include "firmware/FirmwareImages.h"
 #include "firmware/UpdateState.h"
 #include "firmware/UpdateThread.h"
@@ -202,4 +204,55 @@ TEST_F(UpdateThreadTest, EveryTransferStartsFromFreshChecks)
     TransferOutcome outcome = Transfer({}, image);
     EXPECT_EQ(outcome.result, TransferResult::Succeeded);
     EXPECT_EQ(Wire(), ExpectedWire(image));
+}
+
+TEST_F(UpdateThreadTest, FileOfFiveRowsSendsTwoBlocksAndGivesThePortBack)
+{
+    std::string text;
+    for (std::uint16_t address = 0; address < 5 * 16; address += 16)
+        text += DataRecord(address);
+    const FirmwareFileRows parsed = ParseFirmwareFile(text);
+    ASSERT_TRUE(parsed.Accepted());
+
+    sim = std::make_unique<DevSimProcess>(
+        std::vector<std::string>{"--device", "panel", "--reprogram-ms", "300"});
+    ASSERT_TRUE(harness.Connect(sim->portPath()));
+    wireBefore = sim->wireLog().size();
+    TransferSettings settings = FileUpdate::FileSettings();
+    settings.waitMs = 200;
+    FileUpdate update(harness.device, view, parsed.rows, settings);
+    update.Start();
+    EXPECT_TRUE(harness.device.keepAliveSuspended);
+    ASSERT_TRUE(harness.ServeUntil([&] { return update.Finished(); }, 60s));
+    update.WaitFor();
+
+    EXPECT_EQ(update.Outcome().result, TransferResult::Succeeded);
+    UpdateState state;
+    const auto blocks = FileBlocks(parsed.rows);
+    ASSERT_EQ(blocks.size(), 2u);
+    std::string expected;
+    for (const auto& block : blocks)
+        expected += state.BlockCommand(block.number, block.data) + "\r";
+    expected += state.CommitCommand() + "\r";
+    EXPECT_EQ(Wire(), expected);
+    EXPECT_NE(expected.find("+W0004:404142434445464748494A4B4C4D4E4F" + std::string(96, 'F') + ":"),
+              std::string::npos);
+    EXPECT_EQ(view.progressTotal, 2 + 102);
+    EXPECT_FALSE(harness.device.keepAliveSuspended);
+    EXPECT_FALSE(harness.link->SuspendRequested());
+}
+
+TEST(FileUpdateFailureLines, NameTheStepThatFailed)
+{
+    TransferOutcome block{TransferResult::BlockFailed, 0x0008, true, false};
+    TransferOutcome commit{TransferResult::CommitRefused, 0, false, true};
+    EXPECT_EQ(FileUpdateFailureLines(block),
+              (std::vector<std::string>{
+                  "ОШИБКА! Прошивка не обновлена! Не удалось стереть содержимое флэш.",
+                  "Панель не приняла блок прошивки 0008; команда завершения не отправлялась."}));
+    EXPECT_EQ(FileUpdateFailureLines(commit),
+              (std::vector<std::string>{
+                  "ОШИБКА! Прошивка не обновлена! Не удалось записать строку из файла прошивки.",
+                  "Панель не приняла команду завершения перепрошивки (+EE)."}));
+    EXPECT_TRUE(FileUpdateFailureLines(TransferOutcome{TransferResult::Succeeded, 0, false, false}).empty());
 }
