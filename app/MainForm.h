@@ -7,12 +7,14 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/WindowGeometry.h"
 #include "core/IniFile.h"
+#include "firmware/fUpdateIns.h"
 
 class QCloseEvent;
 class QLabel;
@@ -69,6 +71,8 @@ private:
     void showMessage(const std::string& text);
     void showStatusPanels();
     void saveLogCommand();
+    void firmwareUpdateCommand();
+    void setUpWindowsOfTheUpdate();
     void saveProfileCommand();
     void loadProfileCommand();
     void saveSettings();
@@ -94,6 +98,8 @@ private:
     TdlgSplash* splash_ = nullptr;
     TdlgConnect* connectDialog_ = nullptr;
     TFormAbout* about_ = nullptr;
+    class TformUpdateInsDialog* updateDialog_ = nullptr;
+    std::unique_ptr<TformUpdateIns> updateWindow_;
 
     // What this window hooked into the session's models, undone when it goes.
     std::vector<std::string> commandNames_;
