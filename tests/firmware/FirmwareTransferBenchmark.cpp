@@ -84,12 +84,15 @@ int main()
     }
     const double transfer = std::chrono::duration<double>(view.waitStart - start).count();
     const double wait = std::chrono::duration<double>(end - view.waitStart).count();
-    const std::size_t bytes = sim.wireLog().size() - sentBefore + SentByDevice(sim.trace()) - receivedBefore;
+    const std::size_t answered = SentByDevice(sim.trace()) - receivedBefore;
+    const std::size_t bytes = sim.wireLog().size() - sentBefore + answered;
     const double lineSeconds = bytes * 11.0 / 19200.0;
+    const double answerSeconds = answered * 11.0 / 19200.0;
     // The emulator paces only its own answers; the program's commands cross the pseudo-terminal at once.
     std::printf(
         "firmware transfer: %d blocks and the commit in %.3f s; the line needs %.3f s for %zu bytes both "
-        "ways (%.2f x); then the fixed wait %.3f s\n",
-        blocks, transfer, lineSeconds, bytes, transfer / lineSeconds, wait);
+        "ways (%.2f x), %.3f s for the panel's paced answers alone (%.2f x); then the fixed wait %.3f s\n",
+        blocks, transfer, lineSeconds, bytes, transfer / lineSeconds, answerSeconds, transfer / answerSeconds,
+        wait);
     return 0;
 }
