@@ -40,6 +40,7 @@
 #include "app/QtText.h"
 #include "app/SplashDlg.h"
 #include "app/UpdateInsDialog.h"
+#include "app/UpdateInsertionDialog.h"
 #include "core/Codec.h"
 #include "core/OutArray.h"
 #include "core/SettingsLocation.h"
@@ -51,6 +52,32 @@
 #include "shell/WindowModels.h"
 
 namespace nvx {
+
+namespace {
+
+// The update from a file shows its progress on the main window's progress bar.
+class MainProgressView : public TransferView {
+public:
+    explicit MainProgressView(FormModel& mainForm) : form_(mainForm) {}
+    void TransferStarted(int total) override
+    {
+        form_.update("ProgressBar1", [&](Control& c) {
+            c.maximum = total;
+            c.value = 0;
+        });
+    }
+    void StatusText(const std::string&) override {}
+    void Progress(int position, const std::string&, const std::string&) override
+    {
+        form_.update("ProgressBar1", [&](Control& c) { c.value = position; });
+    }
+    void CommitStarted() override {}
+
+private:
+    FormModel& form_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -138,6 +165,13 @@ TForm1::TForm1(Session& session, QWidget* parent)
 TForm1::~TForm1()
 {
     // A running transfer ends before the link it borrowed is stopped; the dialog goes before its model.
+    if (fileUpdate_) {
+        fileUpdate_->Terminate();
+        session_.Device().abortState = true;
+        if (TModem* link = session_.Link())
+            link->StopSelf();
+        fileUpdate_.reset();
+    }
     delete updateDialog_;
     updateWindow_.reset();
     reportFailure(WindowGeometry(settingsFolder_ / kWindowsFile, form_.name()).Save(*this, keptSizes()));
@@ -430,10 +464,7 @@ void TForm1::appendLog(const std::string& line)
 void TForm1::setUpWindowsOfTheUpdate()
 {
     UpdateWindowHooks hooks;
-    hooks.enableMainWindow = [this](bool enabled) {
-        for (QWidget* part : {centralWidget(), static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(toolBar_)})
-            part->setEnabled(enabled);
-    };
+    hooks.enableMainWindow = [this](bool enabled) { lockForUpdate(!enabled); };
     hooks.setStatusPanel = [this](int panel, const std::string& text) {
         form_.update(kStatusBar, [&](Control& c) {
             if (panel >= 0 && static_cast<std::size_t>(panel) < c.items.size())
@@ -448,6 +479,42 @@ void TForm1::setUpWindowsOfTheUpdate()
     updateWindow_ = std::make_unique<TformUpdateIns>(session_.Device(), LoadImages(EmbeddedImageText), hooks);
     updateDialog_ = new TformUpdateInsDialog(updateWindow_->Form(), this);
     setCommand("N5", [this] { firmwareUpdateCommand(); });
+
+    fileProgress_ = std::make_unique<MainProgressView>(form_);
+    setCommand("mnuUpdate", [this] { QTimer::singleShot(0, this, [this] { firmwareFromFileCommand(); }); });
+    fileUpdateWatch_.setInterval(100);
+    connect(&fileUpdateWatch_, &QTimer::timeout, this, [this] {
+        if (!fileUpdate_ || !fileUpdate_->Finished())
+            return;
+        fileUpdateWatch_.stop();
+        fileUpdate_->WaitFor();
+        fileUpdate_.reset();
+        lockForUpdate(false);
+    });
+}
+
+void TForm1::lockForUpdate(bool locked)
+{
+    for (QWidget* part : {centralWidget(), static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(toolBar_)})
+        part->setEnabled(!locked);
+}
+
+// The file way runs beside the window, which stays responsive but offers no command meanwhile, so
+// nothing else can reach the port and no second transfer can start.
+void TForm1::firmwareFromFileCommand()
+{
+    if (fileUpdate_)
+        return;
+    TformUpdateInsertionDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    form_.update("ProgressBar1", [](Control& c) { c.value = 0; });
+    if (!session_.LinkExists() || dialog.Rows().empty())
+        return;
+    lockForUpdate(true);
+    fileUpdate_ = std::make_unique<FileUpdate>(session_.Device(), *fileProgress_, dialog.Rows());
+    fileUpdate_->Start();
+    fileUpdateWatch_.start();
 }
 
 void TForm1::firmwareUpdateCommand()

@@ -14,6 +14,7 @@
 
 #include "app/WindowGeometry.h"
 #include "core/IniFile.h"
+#include "firmware/FileUpdate.h"
 #include "firmware/fUpdateIns.h"
 
 class QCloseEvent;
@@ -72,6 +73,8 @@ private:
     void showStatusPanels();
     void saveLogCommand();
     void firmwareUpdateCommand();
+    void firmwareFromFileCommand();
+    void lockForUpdate(bool locked);
     void setUpWindowsOfTheUpdate();
     void saveProfileCommand();
     void loadProfileCommand();
@@ -100,6 +103,9 @@ private:
     TFormAbout* about_ = nullptr;
     class TformUpdateInsDialog* updateDialog_ = nullptr;
     std::unique_ptr<TformUpdateIns> updateWindow_;
+    std::unique_ptr<TransferView> fileProgress_;  // the status bar's progress bar
+    std::unique_ptr<FileUpdate> fileUpdate_;      // while an update from a file runs
+    QTimer fileUpdateWatch_;
 
     // What this window hooked into the session's models, undone when it goes.
     std::vector<std::string> commandNames_;

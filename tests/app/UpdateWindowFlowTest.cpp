@@ -4,6 +4,14 @@
 #include "app/MainForm.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +20,10 @@
 #include "MainFormTestSupport.h"
 #include "app/ConnectDlg.h"
 #include "app/UpdateInsDialog.h"
+#include "app/UpdateInsertionDialog.h"
+#include "tests/firmware/HexRecords.h"
+#include "app/UpdateInsertionDialog.h"
+#include "tests/firmware/HexRecords.h"
 #include "shell/Session.h"
 #include "tests/support/DevSimProcess.h"
 
@@ -93,6 +105,50 @@ TEST(UpdateWindowFlow, WarnsShowsVersionsAndLeavingATransferReconnects)
     QTest::qWait(300);
     EXPECT_EQ(Count(panel.wireLog(), "+W"), blocks); // nothing more is sent
     EXPECT_EQ(Count(panel.wireLog(), "+EE"), 0u);
+}
+
+TEST(UpdateWindowFlow, FileOfFiveRowsIsSentWithTheCommandsLocked)
+{
+    test::DevSimProcess panel({"--device", "panel", "--reprogram-ms", "20000"});
+    ConfigFolder config;
+    config.write("current.ini", "[Update]\r\nUpdatePanelVersion=zobqex\r\n");
+    const QString hexPath = config.file("new.hex");
+    std::string hex;
+    for (std::uint16_t address = 0; address < 5 * 16; address += 16)
+        hex += test::DataRecord(address);
+    config.write("new.hex", hex);
+    Session session;
+    TForm1 window(session);
+    {
+        const ModalAnswer<TdlgConnect> dialog([&](TdlgConnect& shown) {
+            session.ConnectDialog().setText("ComPorts", panel.portPath());
+            shown.findChild<QPushButton*>("OKBtn")->click();
+        });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return session.MainForm().enabled("mnuDisconnect") && !QApplication::activeModalWidget(); },
+            kLinkTimeoutMs));
+    }
+    const std::size_t before = panel.wireLog().size();
+    const ModalAnswer<TformUpdateInsertionDialog> choose([&](TformUpdateInsertionDialog& shown) {
+        shown.findChild<QLineEdit*>("etPath")->setText(hexPath);
+        shown.findChild<QPushButton*>("btnOK")->click();
+    });
+    session.MainForm().trigger("mnuUpdate");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.wireLog().find("+EE", before) != std::string::npos; },
+                                kLinkTimeoutMs));
+    EXPECT_FALSE(window.menuBar()->isEnabled());
+    EXPECT_FALSE(window.centralWidget()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.centralWidget()->isEnabled(); }, 30000));
+
+    const std::string sent = panel.wireLog().substr(before);
+    EXPECT_EQ(Count(sent, "+W"), 2u);
+    EXPECT_NE(sent.find("+W0004:404142434445464748494A4B4C4D4E4F" + std::string(96, 'F') + ":"), std::string::npos)
+        << sent;
+    auto* progress = window.statusBar()->findChild<QProgressBar*>("ProgressBar1");
+    EXPECT_EQ(progress->maximum(), 2 + 102);
+    EXPECT_EQ(progress->value(), progress->maximum());
+    EXPECT_TRUE(session.LinkExists());
 }
 
 } // namespace
