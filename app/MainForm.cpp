@@ -39,9 +39,12 @@
 #include "app/PageViews.h"
 #include "app/QtText.h"
 #include "app/SplashDlg.h"
+#include "app/UpdateInsDialog.h"
+#include "app/UpdateInsertionDialog.h"
 #include "core/Codec.h"
 #include "core/OutArray.h"
 #include "core/SettingsLocation.h"
+#include "firmware/EmbeddedImages.h"
 #include "device/PageDirectory.h"
 #include "pages/f_Razd.h"
 #include "pages/f_common.h"
@@ -49,6 +52,32 @@
 #include "shell/WindowModels.h"
 
 namespace nvx {
+
+namespace {
+
+// The update from a file shows its progress on the main window's progress bar.
+class MainProgressView : public TransferView {
+public:
+    explicit MainProgressView(FormModel& mainForm) : form_(mainForm) {}
+    void TransferStarted(int total) override
+    {
+        form_.update("ProgressBar1", [&](Control& c) {
+            c.maximum = total;
+            c.value = 0;
+        });
+    }
+    void StatusText(const std::string&) override {}
+    void Progress(int position, const std::string&, const std::string&) override
+    {
+        form_.update("ProgressBar1", [&](Control& c) { c.value = position; });
+    }
+    void CommitStarted() override {}
+
+private:
+    FormModel& form_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -123,6 +152,7 @@ TForm1::TForm1(Session& session, QWidget* parent)
     connectDialog_ = new TdlgConnect(session_, this);
     about_ = new TFormAbout(this);
     new MessageDlgView(session_.MessageDialog(), this);  // shown and hidden by its model
+    setUpWindowsOfTheUpdate();
 
     session_.BuildTree();
     session_.LoadConnectionSettings(settings_);
@@ -134,6 +164,16 @@ TForm1::TForm1(Session& session, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // A running transfer ends before the link it borrowed is stopped; the dialog goes before its model.
+    if (fileUpdate_) {
+        fileUpdate_->Terminate();
+        session_.Device().abortState = true;
+        if (TModem* link = session_.Link())
+            link->StopSelf();
+        fileUpdate_.reset();
+    }
+    delete updateDialog_;
+    updateWindow_.reset();
     reportFailure(WindowGeometry(settingsFolder_ / kWindowsFile, form_.name()).Save(*this, keptSizes()));
     queueTimer_.stop();
     if (session_.LinkExists())
@@ -395,6 +435,7 @@ void TForm1::connectCommand()
     session_.BeginConnect(session_.ChoiceFromDialog());
     if (splash_->exec() == QDialog::Accepted) {
         session_.ConnectionEstablished();
+        updateWindow_->ConnectionRenewed();
         // Written now, not only at exit, so a crash later in the run keeps the choices.
         saveSettings();
     } else {
@@ -418,6 +459,69 @@ void TForm1::appendLog(const std::string& line)
     // Answers end with their line break; the log starts the next line by itself.
     const std::size_t end = line.find_last_not_of("\r\n");
     log_->appendPlainText(Q(line.substr(0, end == std::string::npos ? 0 : end + 1)));
+}
+
+void TForm1::setUpWindowsOfTheUpdate()
+{
+    UpdateWindowHooks hooks;
+    hooks.enableMainWindow = [this](bool enabled) { lockForUpdate(!enabled); };
+    hooks.setStatusPanel = [this](int panel, const std::string& text) {
+        form_.update(kStatusBar, [&](Control& c) {
+            if (panel >= 0 && static_cast<std::size_t>(panel) < c.items.size())
+                c.items[static_cast<std::size_t>(panel)] = text;
+        });
+    };
+    hooks.stopLink = [this] { session_.Disconnect(); };
+    hooks.pressConnect = [this] { QTimer::singleShot(0, this, [this] { connectCommand(); }); };
+    hooks.close = [] {};
+    hooks.log = [this](const std::string& text) { appendLog(LogTimeStamp() + text); };
+    hooks.message = [this](const std::string& text) { showMessage(text); };
+    updateWindow_ = std::make_unique<TformUpdateIns>(session_.Device(), LoadImages(EmbeddedImageText), hooks);
+    updateDialog_ = new TformUpdateInsDialog(updateWindow_->Form(), this);
+    setCommand("N5", [this] { firmwareUpdateCommand(); });
+
+    fileProgress_ = std::make_unique<MainProgressView>(form_);
+    setCommand("mnuUpdate", [this] { QTimer::singleShot(0, this, [this] { firmwareFromFileCommand(); }); });
+    fileUpdateWatch_.setInterval(100);
+    connect(&fileUpdateWatch_, &QTimer::timeout, this, [this] {
+        if (!fileUpdate_ || !fileUpdate_->Finished())
+            return;
+        fileUpdateWatch_.stop();
+        fileUpdate_->WaitFor();
+        fileUpdate_.reset();
+        lockForUpdate(false);
+    });
+}
+
+void TForm1::lockForUpdate(bool locked)
+{
+    for (QWidget* part : {centralWidget(), static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(toolBar_)})
+        part->setEnabled(!locked);
+}
+
+// The file way runs beside the window, which stays responsive but offers no command meanwhile, so
+// nothing else can reach the port and no second transfer can start.
+void TForm1::firmwareFromFileCommand()
+{
+    if (fileUpdate_)
+        return;
+    TformUpdateInsertionDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    form_.update("ProgressBar1", [](Control& c) { c.value = 0; });
+    if (!session_.LinkExists() || dialog.Rows().empty())
+        return;
+    lockForUpdate(true);
+    fileUpdate_ = std::make_unique<FileUpdate>(session_.Device(), *fileProgress_, dialog.Rows());
+    fileUpdate_->Start();
+    fileUpdateWatch_.start();
+}
+
+void TForm1::firmwareUpdateCommand()
+{
+    if (QMessageBox::question(this, Caption(), Q(UpdateWarningText()), QMessageBox::Yes | QMessageBox::No) ==
+        QMessageBox::Yes)
+        updateWindow_->Offer();
 }
 
 void TForm1::showMessage(const std::string& text)

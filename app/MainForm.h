@@ -7,12 +7,15 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/WindowGeometry.h"
 #include "core/IniFile.h"
+#include "firmware/FileUpdate.h"
+#include "firmware/fUpdateIns.h"
 
 class QCloseEvent;
 class QLabel;
@@ -69,6 +72,10 @@ private:
     void showMessage(const std::string& text);
     void showStatusPanels();
     void saveLogCommand();
+    void firmwareUpdateCommand();
+    void firmwareFromFileCommand();
+    void lockForUpdate(bool locked);
+    void setUpWindowsOfTheUpdate();
     void saveProfileCommand();
     void loadProfileCommand();
     void saveSettings();
@@ -94,6 +101,11 @@ private:
     TdlgSplash* splash_ = nullptr;
     TdlgConnect* connectDialog_ = nullptr;
     TFormAbout* about_ = nullptr;
+    class TformUpdateInsDialog* updateDialog_ = nullptr;
+    std::unique_ptr<TformUpdateIns> updateWindow_;
+    std::unique_ptr<TransferView> fileProgress_;  // the status bar's progress bar
+    std::unique_ptr<FileUpdate> fileUpdate_;      // while an update from a file runs
+    QTimer fileUpdateWatch_;
 
     // What this window hooked into the session's models, undone when it goes.
     std::vector<std::string> commandNames_;

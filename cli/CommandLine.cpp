@@ -61,6 +61,10 @@ struct Parser {
             SetAction(Action::WriteAll, option);
         else if (option == "--verbose")
             request.verbose = true;
+        else if (option == "--update-firmware")
+            SetAction(Action::UpdateFirmware, option);
+        else if (option == "--yes")
+            request.assumeYes = true;
         else
             throw UsageError("Неизвестный параметр: " + option);
     }
@@ -94,6 +98,15 @@ struct Parser {
             if (!HistoryFileKind(value))
                 throw UsageError("--save-history: файл .txt (текст) или .xls (Excel), а не \"" + value + "\"");
             request.historyFile = value;
+        } else if (option == "--update-firmware") {
+            SetAction(Action::UpdateFirmware, option);
+            if (value.empty())
+                throw UsageError("--update-firmware: не указан файл прошивки");
+            request.firmwareFile = value;
+        } else if (option == "--update-wait-ms") {
+            if (!AllDigits(value) || value.empty() || value.size() > 7)
+                throw UsageError("--update-wait-ms: укажите число миллисекунд, а не \"" + value + "\"");
+            request.updateWaitMs = std::stoi(value);
         } else if (option == "--profile") {
             if (value.empty())
                 throw UsageError("--profile: не указан файл настроек");
@@ -105,7 +118,7 @@ struct Parser {
     {
         if (!actionGiven)
             throw UsageError("Не указано действие: --list-ports, --status, --pet-immunity, --read-page, "
-                             "--write-page, --read-all, --write-all или --save-history");
+                             "--write-page, --read-all, --write-all, --save-history или --update-firmware");
         if (!request.NeedsDevice()) {
             if (!request.profile.empty())
                 throw UsageError("--profile применяется только к чтению и записи страниц");
@@ -135,7 +148,7 @@ const std::map<std::string, bool>& Options()
         {"--list-ports", false}, {"--port", true},      {"--modem", false},       {"--phone", true},
         {"--master-key", true},  {"--status", false},   {"--pet-immunity", true}, {"--read-page", true},
         {"--write-page", true},  {"--read-all", false}, {"--write-all", false},   {"--profile", true},
-        {"--verbose", false},  {"--save-history", true},
+        {"--verbose", false},  {"--save-history", true}, {"--yes", false}, {"--update-wait-ms", true},
     };
     return options;
 }
@@ -153,6 +166,19 @@ std::optional<Request> ParseCommandLine(const std::vector<std::string>& argument
         if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
             value = option.substr(equals + 1);
             option.resize(equals);
+        }
+        // The embedded image without a value, a firmware file with one.
+        if (option == "--update-firmware" && !value) {
+            if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-"))
+                value = arguments[++i];
+            else {
+                parser.Flag(option);
+                continue;
+            }
+        }
+        if (option == "--update-firmware") {
+            parser.WithValue(option, *value);
+            continue;
         }
         const auto known = Options().find(option);
         if (known == Options().end())
@@ -209,11 +235,17 @@ const char* UsageText()
   --read-all             панель: прочитать все страницы
   --write-all            панель: записать все страницы из файла настроек
   --save-history ФАЙЛ    панель: прочитать всю историю событий в файл .txt или .xls
+  --update-firmware [ФАЙЛ.hex]
+                         панель: перепрошить встроенной прошивкой (если панели она нужна)
+                         или прошивкой из файла HEX; после перепрошивки программа
+                         подключается снова и сообщает, какую версию назвала панель
 
 Прочее:
   --profile ФАЙЛ         файл настроек (.ini), как в окне программы («Сохранить»/«Загрузить»):
                          при записи страницы берутся из него (обязательно),
                          при чтении прочитанное сохраняется в него
+  --yes                  не спрашивать подтверждения перед перепрошивкой
+  --update-wait-ms МС    ожидание после перепрошивки до нового подключения (45300)
   --verbose              выводить журнал обмена с устройством
   --help                 эта справка
 
@@ -224,7 +256,8 @@ const char* UsageText()
   2  ошибка в командной строке, номере страницы или файле настроек
   3  не удалось открыть порт или подключиться к устройству
   4  подключено устройство не того типа
-  5  ошибка чтения или записи, операция прервана или результат не сохранён
+  5  ошибка чтения или записи, операция прервана или результат не сохранён,
+     перепрошивка не удалась или панель после неё сообщает прежнюю версию
 )";
 }
 

@@ -11,7 +11,7 @@
 
 namespace nvx::cli {
 
-enum class Action { ListPorts, Status, PetImmunity, ReadPage, WritePage, ReadAll, WriteAll, SaveHistory };
+enum class Action { ListPorts, Status, PetImmunity, ReadPage, WritePage, ReadAll, WriteAll, SaveHistory, UpdateFirmware };
 
 struct Request {
     Action action = Action::Status;
@@ -20,6 +20,9 @@ struct Request {
     int pageId = 0;         // --read-page, --write-page
     std::string profile;    // empty: no settings profile
     std::string historyFile; // --save-history: a .txt text file or a .xls workbook
+    std::string firmwareFile; // --update-firmware FILE.hex; empty: the embedded image
+    bool assumeYes = false;   // --yes: no confirmation before an update
+    int updateWaitMs = 45300; // --update-wait-ms: the panel reprograms itself meanwhile
     bool verbose = false;
 
     bool Reads() const { return action == Action::ReadPage || action == Action::ReadAll; }

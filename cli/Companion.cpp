@@ -134,6 +134,9 @@ RunOutcome Companion::Run()
         case Action::SaveHistory:
             outcome = SaveHistory();
             break;
+        case Action::UpdateFirmware:
+            outcome = UpdateFirmware();
+            break;
         default:
             outcome = RunPageJob();
             break;
@@ -167,6 +170,11 @@ RunOutcome Companion::Prepare()
         if (!session_.Page(id) || FindPageNode(session_.MainForm(), id) < 0)
             return RunOutcome::Failure(ExitCode::Usage,
                                        "Страницы " + std::to_string(id) + " в этой программе нет");
+    }
+    if (request_.action == Action::UpdateFirmware && !request_.firmwareFile.empty()) {
+        RunOutcome checked = PrepareFirmwareFile();
+        if (!checked.ok())
+            return checked;
     }
     if (!request_.profile.empty()) {
         RunOutcome loaded = LoadProfile();
@@ -269,6 +277,9 @@ RunOutcome Companion::CheckDevice()
         return RunOutcome::Failure(ExitCode::WrongDevice,
                                    "Подключено: " + DeviceKind(type) +
                                        ". --status и --pet-immunity работают только с датчиком NVX");
+    if (request_.action == Action::UpdateFirmware && type != kPanelType)
+        return RunOutcome::Failure(ExitCode::WrongDevice,
+                                   "Подключено: " + DeviceKind(type) + ". Перепрошивка доступна только для панели");
     if (!forSensor && type != kPanelType)
         return RunOutcome::Failure(ExitCode::WrongDevice,
                                    "Подключено: " + DeviceKind(type) +

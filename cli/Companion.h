@@ -14,6 +14,7 @@
 #include "cli/Progress.h"
 #include "cli/RunOutcome.h"
 #include "core/IniFile.h"
+#include "firmware/FirmwareFile.h"
 #include "shell/Session.h"
 
 namespace nvx::cli {
@@ -37,6 +38,11 @@ private:
     RunOutcome RunPageJob();
     RunOutcome SaveHistory();
     RunOutcome SaveProfile();
+    // Firmware update (CompanionFirmware.cpp).
+    RunOutcome PrepareFirmwareFile();
+    RunOutcome UpdateFirmware();
+    bool ConfirmUpdate();
+    RunOutcome ReconnectAndJudge(int versionBefore, int expectedVersion);
 
     void StartWatching();
     JobEnd WaitForJob(const std::function<std::string()>& activity);
@@ -50,6 +56,7 @@ private:
     Progress& progress_;
     std::function<bool()> interrupted_;
     std::optional<IniFile> profile_;
+    std::vector<FirmwareRow> firmwareRows_;  // a checked firmware file
     std::string lastStatus_;
     bool established_ = false;
     std::vector<std::string> jobLog_;  // log lines since the connection or the current job started

@@ -73,7 +73,37 @@ void TModem::Start()
 void TModem::Terminate()
 {
     stopRequested_ = true;
+    {
+        // Under the lock, so a link thread about to rest cannot miss the end of its rest.
+        std::lock_guard lock(wakeMutex_);
+        suspendRequested_ = false;
+    }
     StopSelf();
+}
+
+void TModem::Suspend()
+{
+    {
+        std::lock_guard lock(wakeMutex_);
+        suspendRequested_ = true;
+    }
+    wake_.notify_all();
+}
+
+void TModem::Resume()
+{
+    {
+        std::lock_guard lock(wakeMutex_);
+        suspendRequested_ = false;
+    }
+    wake_.notify_all();
+}
+
+bool TModem::WaitSuspended(std::uint32_t timeoutMs)
+{
+    std::unique_lock lock(wakeMutex_);
+    return wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [this] { return resting_.load() || !thread_.joinable() || finished_.load(); });
 }
 
 void TModem::StopSelf()
@@ -139,7 +169,15 @@ void TModem::Execute()
         std::unique_lock lock(wakeMutex_);
         std::uint8_t seen = job_;
         wake_.wait_for(lock, std::chrono::milliseconds(kJobLoopMs),
-                       [&] { return terminated_.load() || job_ != seen; });
+                       [&] { return terminated_.load() || job_ != seen || suspendRequested_.load(); });
+        if (suspendRequested_) {
+            // A line failure seen by the thread that borrowed the port sets `terminated_`; the
+            // rest still lasts until Terminate, which is the only way out of it.
+            resting_ = true;
+            wake_.notify_all();
+            wake_.wait(lock, [this] { return !suspendRequested_.load(); });
+            resting_ = false;
+        }
     }
     if (dataCallUp_)
         HangUp();

@@ -66,6 +66,16 @@ public:
     // Whether the interface asked the link to end (rather than the line ending it).
     bool StopRequested() const { return stopRequested_; }
 
+    // Any thread: the link thread rests between jobs and leaves the port alone (no reads, writes
+    // or keep-alive) so another thread may use the primitives. Only Resume or Terminate end the
+    // rest, so a paused link never closes the port under that thread's feet.
+    void Suspend();
+    // Any thread: a borrower that gives the port back lets the link thread carry on.
+    void Resume();
+    // Any thread: true once the link thread rests (at once when it is not running).
+    bool WaitSuspended(std::uint32_t timeoutMs);
+    bool SuspendRequested() const { return suspendRequested_; }
+
     // Set when an interface-thread caller (port search, tests) uses the primitives without
     // starting the thread.
     bool Stopping() const { return terminated_ && !hangingUp_; }
@@ -136,6 +146,8 @@ private:
     std::atomic<bool> dataCallUp_{false};
     std::atomic<bool> hangingUp_{false};
     std::atomic<bool> waitsCancelled_{false};
+    std::atomic<bool> suspendRequested_{false};
+    std::atomic<bool> resting_{false};
     std::mutex wakeMutex_;
     std::condition_variable wake_;
     EventLineFilter eventFilter_;

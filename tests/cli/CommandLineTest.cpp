@@ -33,6 +33,29 @@ TEST(CliCommandLine, CableWithoutKeyUsesTheFactoryKey)
     EXPECT_FALSE(request->petImmune);
 }
 
+TEST(CliCommandLine, FirmwareUpdateTakesAnOptionalFile)
+{
+    const struct {
+        std::vector<std::string> line;
+        const char* file;
+        bool yes;
+        int waitMs;
+    } cases[] = {
+        {{"--port", "p", "--update-firmware", "--yes"}, "", true, 45300},
+        {{"--port", "p", "--update-firmware", "new.hex", "--update-wait-ms", "900"}, "new.hex", false, 900},
+        {{"--port", "p", "--update-firmware=new.hex"}, "new.hex", false, 45300},
+        {{"--update-firmware", "--port", "p"}, "", false, 45300},
+    };
+    for (const auto& c : cases) {
+        const auto request = ParseCommandLine(c.line);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->action, Action::UpdateFirmware);
+        EXPECT_EQ(request->firmwareFile, c.file);
+        EXPECT_EQ(request->assumeYes, c.yes);
+        EXPECT_EQ(request->updateWaitMs, c.waitMs);
+    }
+}
+
 TEST(CliCommandLine, HelpAndPortListNeedNoPort)
 {
     EXPECT_FALSE(ParseCommandLine({"--help"}));
@@ -67,6 +90,9 @@ TEST(CliCommandLine, RefusesWhatCannotBeCarriedOut)
         {"--port", "p", "--status", "--frobnicate"},
         {"--port", "p", "--status=1"},
         {"--status", "--port"}, // a value is missing
+        {"--port", "p", "--update-firmware="},
+        {"--port", "p", "--update-firmware", "--update-wait-ms", "soon"},
+        {"--port", "p", "--update-firmware", "--read-all"},
     };
     for (const auto& line : lines) {
         std::string shown;

@@ -168,7 +168,7 @@ void Emulator::passToDevice(std::string_view bytes, TimePoint now)
 
 void Emulator::answerLine(const std::string& line, TimePoint now)
 {
-    if (faults_.dropped() || faults_.ignores(line)) {
+    if (faults_.dropped() || faults_.ignores(line) || device_->deaf(now)) {
         trace_.note("no answer to " + TraceLog::Printable(line));
         return;
     }
@@ -309,6 +309,13 @@ void Emulator::applyControl(const std::string& line, TimePoint now)
             replyDelay_ = Milliseconds(milliseconds);
         else
             std::fprintf(stderr, "devsim: bad delay in \"%s\"\n", line.c_str());
+    } else if (verb == "drop-after" && !argument.empty()) {
+        std::uint64_t answers = 0;
+        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), answers);
+        if (error == std::errc() && end == argument.data() + argument.size())
+            faults_.dropAfter(answers);
+        else
+            std::fprintf(stderr, "devsim: bad count in \"%s\"\n", line.c_str());
     } else if (device_->control(verb, argument)) {
         updateState();
     } else {

@@ -96,6 +96,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
          [&](const auto& option, const auto& value) {
              options.panel.ignoreFor = std::chrono::seconds(ParseCount(option, value));
          }},
+        {"--firmware-version", [&](const auto&, const auto& value) { options.panel.firmware.newVersion = value; }},
+        {"--reprogram-ms",
+         [&](const auto& option, const auto& value) {
+             options.panel.firmware.reprogramFor = ParseMilliseconds(option, value);
+         }},
+        {"--firmware-wrong-number",
+         [&](const auto& option, const auto& value) {
+             if (!IsHexOfWidth(value, 4))
+                 throw std::invalid_argument(option + " needs four hexadecimal digits, not \"" + value + "\"");
+             options.panel.firmware.wrongNumberFor = static_cast<std::uint16_t>(std::stoul(value, nullptr, 16));
+         }},
         {"--mode", [&](const auto&, const auto& value) { options.panel.overrides["l"] = value; }},
         {"--vp", [&](const auto&, const auto& value) { options.panel.overrides["vp"] = value; }},
         {"--dk", [&](const auto&, const auto& value) { options.panel.overrides["dk"] = value; }},
@@ -211,6 +222,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
     };
     const std::map<std::string, std::function<void()>> flags = {
         {"--pet-immune", [&] { options.petImmune = true; }},
+        {"--commit-silent", [&] { options.panel.firmware.commitSilent = true; }},
         {"--modem", [&] { options.modem = true; }},
         {"--no-dial-answer", [&] { options.modemConfig.dialOutcome = ModemConfig::DialOutcome::NoAnswer; }},
         {"--busy", [&] { options.modemConfig.dialOutcome = ModemConfig::DialOutcome::Busy; }},
@@ -263,6 +275,10 @@ Device
   --learn-delay-ms MS       time from a learn command +L to the panel's verdict (300)
   --learn-result WHAT       the verdict: found, absent (VER, then OK), known:NN (NNRESETADD), silent (found)
   --learn-type T            type digit of a sensor that is found (4)
+  --firmware-version TEXT   panel answer to +v once a commit is taken and reprogrammed (14.10.46)
+  --reprogram-ms MS         how long the panel is deaf after a taken commit (45300)
+  --firmware-wrong-number NNNN  the +W block with this number is answered with the next number
+  --commit-silent           a good +EE is taken without any answer after the echo
 
 GSM modem in front
   --modem                   put a modem in front of the device

@@ -21,7 +21,7 @@ bool IsFourDigits(const std::string& text)
 } // namespace
 
 Panel::Panel(PanelConfig config)
-    : config_(std::move(config)), store_(PanelDefaults()), radio_(config_.radio)
+    : config_(std::move(config)), store_(PanelDefaults()), radio_(config_.radio), firmware_(config_.firmware)
 {
     for (const auto& [name, value] : config_.overrides)
         store_[name] = value;
@@ -35,11 +35,18 @@ Reply Panel::handle(const std::string& line, TimePoint now)
     if (!command)
         return Reply::err();
     if (command->name == "v")
-        return command->value ? Reply::err() : Reply::withValue(config_.version);
+        return command->value ? Reply::err()
+                              : Reply::withValue(firmware_.installedVersion(now).value_or(config_.version));
     if (command->name == "id")
         return command->value ? authorise(*command->value, now) : Reply::err();
     if (!authorised_)
         return Reply::err();
+    if (auto reply = firmware_.handle(line, now)) {
+        // A taken commit restarts the panel: the next connection authorises again.
+        if (firmware_.reprogramming(now))
+            authorised_ = false;
+        return *reply;
+    }
     if (auto outcome = general_.handle(*command, config_.masterKey)) {
         if (outcome->restarts)
             authorised_ = false;
@@ -96,6 +103,10 @@ std::map<std::string, std::string> Panel::state() const
     std::map<std::string, std::string> state = store_;
     if (history_)
         state["history"] = std::to_string(history_->records());
+    if (firmware_.blocksTaken() > 0 || firmware_.commitsTaken() > 0) {
+        state["firmware_blocks"] = std::to_string(firmware_.blocksTaken());
+        state["firmware_commits"] = std::to_string(firmware_.commitsTaken());
+    }
     return state;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Device.h"
+#include "PanelFirmware.h"
 #include "PanelGeneralCommands.h"
 #include "PanelHistory.h"
 #include "PanelRadio.h"
@@ -20,6 +21,7 @@ struct PanelConfig {
     std::map<std::string, std::string> overrides; // store values replacing the factory defaults
     std::optional<PanelHistoryConfig> history;    // without it the panel keeps no event history
     PanelRadioConfig radio;                       // how the learn command ends
+    PanelFirmwareConfig firmware;                 // the loader's new version, time and faults
 };
 
 class Panel : public Device {
@@ -33,8 +35,10 @@ public:
     {
         authorised_ = false;
         radio_.endSession();
+        firmware_.endSession();
     }
     bool set(const std::string& name, const std::string& value) override;
+    bool deaf(TimePoint now) const override { return firmware_.reprogramming(now); }
     // The history's commands ("history N" also gives a panel without a history one) and the radio's.
     bool control(const std::string& verb, const std::string& argument) override;
     // The settings store, and "history" with the number of records when the panel keeps a history.
@@ -50,6 +54,7 @@ private:
     PanelGeneralCommands general_;
     std::optional<PanelHistory> history_;
     PanelRadio radio_;
+    PanelFirmware firmware_;
     bool authorised_ = false;
     int wrongKeysInRow_ = 0;
     TimePoint ignoreUntil_{};
