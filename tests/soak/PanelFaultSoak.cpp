@@ -1,7 +1,7 @@
 // The panel's fault soak: page reads and writes, read all and the history file through the companion
 // against the emulated panel over a faulty line, many runs at once, counting the runs that ended with
 // success while their result differs from a clean run's.
-// Usage: panel_fault_soak [--runs N] [--parallel P] [--seconds S] [--strict 1]. It reports; with --strict
+// Usage: panel_fault_soak [--runs N] [--parallel P] [--seconds S] [--strict 0|1]. It reports; with --strict
 // it fails when such a run was found. Not strict by default: a garbled byte that leaves a value of its
 // form (a hex digit for a hex digit, a flag for a flag) cannot be told from the panel's own value on a
 // line without a checksum, and such runs remain until values are confirmed by a second read.
@@ -17,22 +17,7 @@
 
 int main(int argc, char** argv)
 {
-    int runs = 1000;
-    int parallel = 256;
-    int seconds = 900;
-    bool strict = false;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        const int value = std::atoi(argv[i + 1]);
-        if (option == "--runs")
-            runs = value;
-        else if (option == "--parallel")
-            parallel = value;
-        else if (option == "--seconds")
-            seconds = value;
-        else if (option == "--strict")
-            strict = value != 0;
-    }
+    const nvx::test::SoakOptions options = nvx::test::ParseSoakOptions(argc, argv, {1000, 256, 900, false});
     std::string folder = (std::filesystem::temp_directory_path() / "nvx-panel-soak-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
         std::perror("mkdtemp");
@@ -43,15 +28,15 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         const nvx::test::PanelSoakRuns panel(folder);
         const nvx::test::SoakFigures figures = nvx::test::RunSoak(
-            runs + panel.Silences(), [&panel](int index) { return panel.Run(index); }, parallel,
-            std::chrono::seconds(seconds));
+            options.runs + panel.Silences(), [&panel](int index) { return panel.Run(index); }, options.parallel,
+            std::chrono::seconds(options.seconds));
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (const std::string& run : figures.falseRuns)
             std::printf("FALSE %s\n", run.c_str());
         std::printf("panel fault soak: %d runs (%d silences, the rest 1-5 %% garbage, a quarter with a dropped "
                     "line) in %.0f s: %d failures reported, %d false successes\n",
                     figures.runs, panel.Silences(), took, figures.failuresReported, figures.falseSuccesses);
-        status = strict && figures.falseSuccesses != 0 ? 1 : 0;
+        status = options.strict && figures.falseSuccesses != 0 ? 1 : 0;
     } catch (const std::exception& e) {
         std::printf("panel fault soak could not run: %s\n", e.what());
     }

@@ -1,6 +1,7 @@
 #include "SoakRunner.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,23 @@ SoakVerdict RunOne(const SoakRun& run)
 }
 
 }  // namespace
+
+SoakOptions ParseSoakOptions(int argc, char** argv, SoakOptions options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (option == "--runs")
+            options.runs = value;
+        else if (option == "--parallel")
+            options.parallel = value;
+        else if (option == "--seconds")
+            options.seconds = value;
+        else if (option == "--strict")
+            options.strict = value != 0;
+    }
+    return options;
+}
 
 SoakFigures RunSoak(int count, const std::function<SoakRun(int)>& make, int parallel, std::chrono::seconds budget)
 {

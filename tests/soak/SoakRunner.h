@@ -37,6 +37,15 @@ struct SoakFigures {
     std::vector<std::string> falseRuns;  // label, arguments and detail of each false run
 };
 
+// What a soak's command line sets: --runs N --parallel P --seconds S --strict 0|1.
+struct SoakOptions {
+    int runs = 1000;
+    int parallel = 256;
+    int seconds = 900;
+    bool strict = true;  // fail when a false run was found
+};
+SoakOptions ParseSoakOptions(int argc, char** argv, SoakOptions defaults);
+
 // Runs `make(0)`, `make(1)`, ... `make(count - 1)`, `parallel` at a time, and starts no new run once
 // `budget` has passed.
 SoakFigures RunSoak(int count, const std::function<SoakRun(int)>& make, int parallel,
