@@ -13,15 +13,15 @@ namespace {
 // "+W" + number + ":" + 64 bytes of `byte` + ":" + XOR (`xorOverride` when not negative).
 std::string Block(unsigned number, unsigned byte, int xorOverride = -1)
 {
-    char head[8];
+    char head[16];
     std::snprintf(head, sizeof head, "%04X", number);
     std::string data;
-    char pair[4];
+    char pair[16];
     std::snprintf(pair, sizeof pair, "%02X", byte);
     for (int i = 0; i < 64; ++i)
         data += pair;
     // 64 equal bytes XOR to 0.
-    std::snprintf(pair, sizeof pair, "%02X", xorOverride < 0 ? 0u : static_cast<unsigned>(xorOverride));
+    std::snprintf(pair, sizeof pair, "%02X", xorOverride < 0 ? 0u : static_cast<unsigned>(xorOverride) & 0xFFu);
     return "+W" + std::string(head) + ":" + data + ":" + pair;
 }
 
