@@ -13,4 +13,7 @@ add_link_options(-fsanitize=address,undefined)
 foreach(layer core serial link device pages events)
   add_subdirectory(${layer})
 endforeach()
+# The firmware file reader alone: the rest of its folder carries the images as toolkit resources.
+add_library(nvx_firmware_file STATIC ${CMAKE_SOURCE_DIR}/firmware/FirmwareFile.cpp)
+target_link_libraries(nvx_firmware_file PUBLIC nvx_core)
 add_subdirectory(tests/fuzz)

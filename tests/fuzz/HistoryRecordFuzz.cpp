@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     nvx::IsEmptySlotRecord(record);
     nvx::IsFailedReadRecord(record);
-    nvx::HasOnlyRecordCharacters(record);
+    nvx::HasRecordLayout(record);
 
     const nvx::ChannelNamer names = [](int channel) { return "канал " + std::to_string(channel); };
     for (bool asReceived : {false, true}) {
