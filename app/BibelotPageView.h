@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "pages/f_Bibelot.h"
+#include "radio/f_Bibelot.h"
 
 class QGridLayout;
 class QLabel;

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "pages/f_MessageDlg.h"
+#include "radio/f_MessageDlg.h"
 
 class QLineEdit;
 

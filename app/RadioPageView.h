@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "pages/f_Radio.h"
+#include "radio/f_Radio.h"
 
 class QLabel;
 class QLineEdit;

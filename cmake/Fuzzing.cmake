@@ -10,7 +10,7 @@ endif()
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_link_options(-fsanitize=address,undefined)
 
-foreach(layer core serial link device pages events)
+foreach(layer core serial link device pages radio events)
   add_subdirectory(${layer})
 endforeach()
 # The firmware file reader alone: the rest of its folder carries the images as toolkit resources.

@@ -11,8 +11,8 @@
 #include "device/ValueForm.h"
 #include "pages/CheckedExchange.h"
 #include "pages/RazdWire.h"
-#include "pages/f_Bibelot.h"
-#include "pages/f_Radio.h"
+#include "radio/f_Bibelot.h"
+#include "radio/f_Radio.h"
 #include "pages/f_Shleif.h"
 
 namespace nvx {

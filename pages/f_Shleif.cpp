@@ -11,7 +11,7 @@
 #include "device/PageDirectory.h"
 #include "device/Protocol.h"
 #include "pages/LoopThresholds.h"
-#include "pages/f_Radio.h"
+#include "radio/f_Radio.h"
 #include "pages/f_Razd.h"
 
 namespace nvx {

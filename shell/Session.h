@@ -15,7 +15,7 @@
 #include "core/OutArray.h"
 #include "device/DevVeltra.h"
 #include "link/xModem.h"
-#include "pages/f_MessageDlg.h"
+#include "radio/f_MessageDlg.h"
 #include "pages/f_NVX.h"
 #include "pages/fIn.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "pages/CommonWire.h"
-#include "pages/KeyfobWire.h"
+#include "radio/KeyfobWire.h"
 #include "pages/LoopThresholds.h"
 #include "pages/RazdWire.h"
-#include "pages/SensorWire.h"
+#include "radio/SensorWire.h"
 
 namespace {
 

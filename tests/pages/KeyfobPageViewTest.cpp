@@ -12,8 +12,8 @@
 #include "app/BibelotPageView.h"
 #include "core/OutArray.h"
 #include "device/DevVeltra.h"
-#include "pages/f_Bibelot.h"
-#include "pages/f_MessageDlg.h"
+#include "radio/f_Bibelot.h"
+#include "radio/f_MessageDlg.h"
 
 namespace nvx {
 namespace {

@@ -5,8 +5,8 @@
 #include "PanelPageDriver.h"
 #include "core/IniFile.h"
 #include "device/PageDirectory.h"
-#include "pages/f_Bibelot.h"
-#include "pages/f_MessageDlg.h"
+#include "radio/f_Bibelot.h"
+#include "radio/f_MessageDlg.h"
 
 using namespace nvx;
 using namespace nvx::test;

@@ -11,8 +11,8 @@
 #include "PanelPageDriver.h"
 #include "core/IniFile.h"
 #include "device/PageDirectory.h"
-#include "pages/f_MessageDlg.h"
-#include "pages/f_Radio.h"
+#include "radio/f_MessageDlg.h"
+#include "radio/f_Radio.h"
 
 using namespace nvx;
 using namespace nvx::test;

@@ -18,8 +18,8 @@
 #include "core/IniFile.h"
 #include "core/OutArray.h"
 #include "device/DevVeltra.h"
-#include "pages/f_MessageDlg.h"
-#include "pages/f_Radio.h"
+#include "radio/f_MessageDlg.h"
+#include "radio/f_Radio.h"
 
 namespace nvx {
 namespace {

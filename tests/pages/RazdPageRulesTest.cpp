@@ -6,8 +6,8 @@
 #include "core/IniFile.h"
 #include "core/PageBaseOps.h"
 #include "device/PageDirectory.h"
-#include "pages/f_Bibelot.h"
-#include "pages/f_Radio.h"
+#include "radio/f_Bibelot.h"
+#include "radio/f_Radio.h"
 #include "pages/f_Razd.h"
 #include "shell/Session.h"
 

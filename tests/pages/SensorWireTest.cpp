@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "pages/SensorWire.h"
+#include "radio/SensorWire.h"
 
 using namespace nvx;
 

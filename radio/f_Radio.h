@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "pages/SensorWire.h"
+#include "radio/SensorWire.h"
 #include "pages/fIn.h"
 
 namespace nvx {

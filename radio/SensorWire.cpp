@@ -1,4 +1,4 @@
-#include "pages/SensorWire.h"
+#include "radio/SensorWire.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "pages/KeyfobWire.h"
+#include "radio/KeyfobWire.h"
 
 
 #include "core/NumberText.h"

@@ -1,4 +1,4 @@
-#include "pages/RadioExchange.h"
+#include "radio/RadioExchange.h"
 
 #include <algorithm>
 #include <chrono>

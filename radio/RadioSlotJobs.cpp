@@ -1,12 +1,12 @@
-#include "pages/RadioSlotJobs.h"
+#include "radio/RadioSlotJobs.h"
 
 #include <cstdint>
 #include <exception>
 
 #include "device/DevVeltra.h"
 #include "link/xModem.h"
-#include "pages/KeyfobWire.h"
-#include "pages/RadioExchange.h"
+#include "radio/KeyfobWire.h"
+#include "radio/RadioExchange.h"
 
 namespace nvx {
 

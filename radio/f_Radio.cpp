@@ -1,4 +1,4 @@
-#include "pages/f_Radio.h"
+#include "radio/f_Radio.h"
 
 #include <array>
 #include <exception>
@@ -9,11 +9,11 @@
 #include "device/PageDirectory.h"
 #include "device/ValueForm.h"
 #include "link/xModem.h"
-#include "pages/KeyfobWire.h"
-#include "pages/RadioExchange.h"
-#include "pages/RadioSlotJobs.h"
-#include "pages/SlotEnrolmentLook.h"
-#include "pages/f_MessageDlg.h"
+#include "radio/KeyfobWire.h"
+#include "radio/RadioExchange.h"
+#include "radio/RadioSlotJobs.h"
+#include "radio/SlotEnrolmentLook.h"
+#include "radio/f_MessageDlg.h"
 
 namespace nvx {
 

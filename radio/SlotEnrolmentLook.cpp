@@ -1,4 +1,4 @@
-#include "pages/SlotEnrolmentLook.h"
+#include "radio/SlotEnrolmentLook.h"
 
 namespace nvx {
 

@@ -1,11 +1,11 @@
-#include "pages/f_MessageDlg.h"
+#include "radio/f_MessageDlg.h"
 
 #include <algorithm>
 
 #include "core/NumberText.h"
 #include "device/DevVeltra.h"
 #include "link/xModem.h"
-#include "pages/f_Radio.h"
+#include "radio/f_Radio.h"
 
 namespace nvx {
 
