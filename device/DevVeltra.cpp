@@ -184,8 +184,12 @@ bool TDevVeltra::WriteValue(const std::string& command)
 {
     std::string value;
     for (int set = 0; set < 3 && !LinkStopping(); ++set)
-        if (ExchangeSet(*link_, command, 1, value))
-            return true;
+        if (ExchangeSet(*link_, command, 1, value)) {
+            // A refusal is the device's answer, not a line fault: sending it again cannot help.
+            if (value != "ERR")
+                return true;
+            break;
+        }
     NoteFailed(command);
     return false;
 }

@@ -81,6 +81,7 @@ public:
     bool ExchangeMarked(const std::string& command, const ControlRef& marked, std::string& value,
                         const ValueForm& form = {});
     bool ReadValue(const std::string& command, std::string& value, const ValueForm& form = {});
+    // A write the device refused ("ERR") is a failure.
     bool WriteValue(const std::string& command);
     bool ReadToEdit(const ControlRef& edit, const std::string& command, const ControlRef& marked,
                     std::string& value, const ValueForm& form = {});

@@ -13,6 +13,8 @@ namespace nvx {
 namespace {
 
 constexpr std::uint32_t kFoundPauseMs = 1500;
+constexpr const char* kNotBackInWorkingMode =
+    "Панель не вернулась в рабочий режим (+l=0): отключитесь и подключитесь снова";
 
 void PostDialog(TDevVeltra& device, FormModel& dialog, const std::string& message, const char* button)
 {
@@ -59,11 +61,12 @@ void RunEnrolmentJob(TDevVeltra& device, const std::string& error, const std::fu
     } catch (const std::exception&) {
         device.Log(error);
     }
+    // The enrolment's own result is already shown; a panel left in learn mode is a fault of its own.
     try {
         if (!device.WriteValue("+l=0"))
-            device.Log(error);
+            device.Log(kNotBackInWorkingMode);
     } catch (const std::exception&) {
-        device.Log(error);
+        device.Log(kNotBackInWorkingMode);
     }
     device.UnlockCommands();
 }

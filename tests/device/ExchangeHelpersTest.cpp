@@ -112,6 +112,11 @@ TEST_F(Helpers, RefusedOrImpossibleWritesAreMarkedFailed)
     EXPECT_FALSE(device.WriteFromEdit({&page, "etValue"}, "+on=", 4, {&page, "lbValue"}));
     EXPECT_EQ(Mark(), "clRed");
     EXPECT_EQ(Wire(), before);  // nothing to send
+
+    // A refused plain write fails at once: the refusal is an answer, not a line fault to retry.
+    const std::string beforePlain = Wire();
+    EXPECT_FALSE(device.WriteValue("+on=1"));
+    EXPECT_EQ(Wire().substr(beforePlain.size()), "+on=1\r");
 }
 
 TEST_F(Helpers, RejectedQueryYieldsErrAsAnAnsweredExchange)

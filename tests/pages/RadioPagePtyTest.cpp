@@ -235,6 +235,16 @@ TEST(RadioPagePty, EnrolmentEndsAsThePanelSaysAndAlwaysInWorkingMode)
     }
 }
 
+TEST(RadioPagePty, APanelLeftInLearnModeIsSaid)
+{
+    RadioPage r({"--learn-result", "found", "--learn-type", "a", "--reject", "+l=0"});
+    ASSERT_TRUE(r.connected);
+    ASSERT_TRUE(r.Click(1));
+    EXPECT_EQ(r.Sent(), (std::vector<std::string>{"+l=1", "+L01=01F1000", "+l=0"}));
+    EXPECT_EQ(r.dialog().Form().text("lbMessage"), "Радиодатчик №1 успешно найден");
+    EXPECT_TRUE(r.LogHas("Панель не вернулась в рабочий режим (+l=0)"));
+}
+
 TEST(RadioPagePty, ClosingTheDialogCancelsASearchThatNeverEnds)
 {
     RadioPage r({"--learn-result", "silent"});

@@ -213,10 +213,22 @@ TEST(RazdPagePty, AnUnansweredReadIsReportedAndNamed)
 
 TEST(RazdPagePty, PartitionWideWritesAreCheckedLikeTheOthers)
 {
-    PartitionsPage g({"--reject", "+x="});
-    ASSERT_TRUE(g.connected);
-    ASSERT_TRUE(g.Write());
-    EXPECT_EQ(g.Count("+x=00"), 1);
-    EXPECT_EQ(g.form().get(TformRazd::ExitButtonName(1)).fontColor, "clRed");
-    EXPECT_TRUE(g.d.LogHas("Ошибка при записи настроек разделов!"));
+    struct Refusal {
+        const char* command;
+        std::string mark;
+    };
+    const Refusal refusals[] = {
+        {"+x=", TformRazd::ExitButtonName(1)}, {"+da=", "lbColOk2"}, {"+CA=", "lca"}};
+    for (const Refusal& r : refusals) {
+        PartitionsPage g({"--reject", r.command});
+        ASSERT_TRUE(g.connected) << r.command;
+        ASSERT_TRUE(g.Write()) << r.command;
+        const std::vector<std::string> sent = g.Sent();
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                                [&](const std::string& line) { return line.rfind(r.command, 0) == 0; }),
+                  1)
+            << r.command << ": a refusal is not sent again";
+        EXPECT_EQ(g.form().get(r.mark).fontColor, "clRed") << r.command;
+        EXPECT_TRUE(g.d.LogHas("Ошибка при записи настроек разделов!")) << r.command;
+    }
 }
