@@ -70,7 +70,9 @@ void TDevVeltra::MarkFailed(const ControlRef& control)
 void TDevVeltra::NoteFailed(const std::string& command)
 {
     std::lock_guard lock(failedMutex_);
-    failed_.push_back(command);
+    // A command tried again by its page is named once.
+    if (failed_.empty() || failed_.back() != command)
+        failed_.push_back(command);
 }
 
 std::size_t TDevVeltra::FailedCount() const
@@ -87,6 +89,43 @@ std::vector<std::string> TDevVeltra::FailedSince(std::size_t from) const
                : std::vector<std::string>{};
 }
 
+bool TDevVeltra::LineGarbled() const
+{
+    const TModem* link = link_;
+    return link && link->GarbledAnswers() > 0;
+}
+
+bool TDevVeltra::SendChecked(const std::string& command, std::string& answer, bool log, bool requireTerminator,
+                             const std::string& terminator, std::uint32_t timeoutMs, int attempts,
+                             const ValueForm& form)
+{
+    TModem& link = *link_;
+    const AnswerRule rule = DeviceAnswer(form);
+    if (link.SendCommand(command, answer, log, false, requireTerminator, terminator, timeoutMs, attempts, rule))
+        return true;
+    // Writes are never sent twice, and an empty answer or a refusal carries no value to mistake.
+    const bool query = command.find('=') == std::string::npos;
+    if (!inPageOperation_ || !query || !LineGarbled())
+        return false;
+    std::string value = Payload(answer);
+    for (int round = 0; round < attempts; ++round) {
+        if (value.empty() || value == "ERR")
+            return false;
+        std::string again;
+        if (link.SendCommand(command, again, log, false, requireTerminator, terminator, timeoutMs, attempts, rule)) {
+            answer = again;
+            return true;
+        }
+        if (Payload(again) == value)
+            return false;
+        answer = again;
+        value = Payload(again);
+    }
+    if (log)
+        Log(" # Ответы на " + command + " не совпадают");
+    return true;
+}
+
 bool TDevVeltra::Exchange(const std::string& command, std::string& value, bool log,
                           const std::string& terminator, std::uint32_t timeoutMs, int attempts,
                           const ValueForm& form)
@@ -97,8 +136,7 @@ bool TDevVeltra::Exchange(const std::string& command, std::string& value, bool l
     TModem& link = *link_;
     std::string answer;
     int code = TModem::kOk;
-    if (link.SendCommand(command, answer, log, false, true, terminator, timeoutMs, attempts,
-                         DeviceAnswer(form))) {
+    if (SendChecked(command, answer, log, true, terminator, timeoutMs, attempts, form)) {
         link.CheckReply(false, answer, code, ReplyKind::LineWatch);
         NoteFailed(command);
         return false;
@@ -134,7 +172,7 @@ bool TDevVeltra::ExchangeMarked(const std::string& command, const ControlRef& ma
     TModem& link = *link_;
     std::string answer;
     int code = TModem::kOk;
-    if (link.SendCommand(command, answer, true, false, true, "OK", 6000, 3, DeviceAnswer(form))) {
+    if (SendChecked(command, answer, true, true, "OK", 6000, 3, form)) {
         MarkFailed(marked);
         link.CheckReply(false, answer, code, ReplyKind::LineWatch);
         NoteFailed(command);
@@ -152,14 +190,13 @@ bool TDevVeltra::ExchangeMarked(const std::string& command, const ControlRef& ma
 namespace {
 
 // One set of a repeated exchange: the send and the line watch, without touching the abort state.
-bool ExchangeSet(TModem& link, const std::string& command, int attempts, std::string& value,
+bool ExchangeSet(TDevVeltra& device, const std::string& command, int attempts, std::string& value,
                  const ValueForm& form = {})
 {
     std::string answer;
     int code = TModem::kOk;
-    bool failed =
-        link.SendCommand(command, answer, true, false, true, "OK", 6000, attempts, DeviceAnswer(form));
-    bool lineOk = link.CheckReply(false, answer, code, ReplyKind::LineWatch);
+    bool failed = device.SendChecked(command, answer, true, true, "OK", 6000, attempts, form);
+    bool lineOk = device.Link()->CheckReply(false, answer, code, ReplyKind::LineWatch);
     if (failed || !lineOk) {
         value.clear();
         return false;
@@ -174,7 +211,7 @@ bool TDevVeltra::ReadValue(const std::string& command, std::string& value, const
 {
     value.clear();
     for (int set = 0; set < 3 && !LinkStopping(); ++set)
-        if (ExchangeSet(*link_, command, 3, value, form))
+        if (ExchangeSet(*this, command, 3, value, form))
             return true;
     NoteFailed(command);
     return false;
@@ -184,7 +221,7 @@ bool TDevVeltra::WriteValue(const std::string& command)
 {
     std::string value;
     for (int set = 0; set < 3 && !LinkStopping(); ++set)
-        if (ExchangeSet(*link_, command, 1, value)) {
+        if (ExchangeSet(*this, command, 1, value)) {
             // A refusal is the device's answer, not a line fault: sending it again cannot help.
             if (value != "ERR")
                 return true;
@@ -211,7 +248,7 @@ bool QueryForEdit(TDevVeltra& device, const std::string& command, const ControlR
     }
     std::string answer;
     int code = TModem::kOk;
-    if (link->SendCommand(command, answer, true, false, false, "OK", 6000, 3, DeviceAnswer(form))) {
+    if (device.SendChecked(command, answer, true, false, "OK", 6000, 3, form)) {
         device.MarkFailed(marked);
         device.NoteFailed(command);
         return false;
@@ -263,7 +300,7 @@ bool WriteAnswered(TDevVeltra& device, TModem& link, const std::string& command,
 {
     std::string answer;
     int code = TModem::kOk;
-    if (link.SendCommand(command, answer, true, false, false, terminator, 6000, 3, DeviceAnswer())) {
+    if (device.SendChecked(command, answer, true, false, terminator, 6000, 3)) {
         device.NoteFailed(command);
         return false;
     }

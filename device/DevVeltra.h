@@ -72,6 +72,16 @@ public:
     void WriteAll() override;
     void RunJob(std::uint8_t code) override;
 
+    // Sends a command under the device's answer rule, as the link's SendCommand does (true on
+    // failure). Within a page operation on a line that has garbled an answer, a query's value is
+    // taken only when the next answer repeats it: the protocol carries no checksum, and a garbled
+    // byte can leave a value of its form. A clean line sees each command once.
+    bool SendChecked(const std::string& command, std::string& answer, bool log, bool requireTerminator,
+                     const std::string& terminator, std::uint32_t timeoutMs, int attempts,
+                     const ValueForm& form = {});
+    // Whether this connection's line has garbled an answer.
+    bool LineGarbled() const;
+
     // Exchange helpers. Each answer must echo its command and, for a read given a form, hold a
     // value of that form; otherwise the attempt failed. A read's form never judges "ERR".
     bool Exchange(const std::string& command, std::string& value, bool log, const std::string& terminator,
@@ -151,6 +161,7 @@ private:
     void StopLink();
     void BeginOperation();
     void ReportFailures(std::size_t from, bool reading);
+    bool ReadAgainToConfirm(std::size_t from, const std::string& what);
 
     TOutArray& queue_;
     Clock& clock_;
@@ -165,6 +176,7 @@ private:
     std::mutex masterKeyMutex_;
     std::string masterKeyText_;
     std::atomic<bool> allPages_{false};
+    std::atomic<bool> inPageOperation_{false};
     mutable std::mutex failedMutex_;
     std::vector<std::string> failed_;
     std::int64_t lastKeepAlive_ = 0;

@@ -1,6 +1,7 @@
 // The job table and the page dispatch of the device object: page read and write, read all and
 // write all in their fixed orders.
 #include <array>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ struct AllPagesScope {
         device.UnlockCommands();
         flag = false;
     }
+};
+
+// Marks a page operation for as long as it runs: its queries are confirmed on a garbling line.
+struct PageOperationScope {
+    std::atomic<bool>& flag;
+    const bool outer;
+    explicit PageOperationScope(std::atomic<bool>& f) : flag(f), outer(f.exchange(true)) {}
+    ~PageOperationScope() { flag = outer; }
 };
 
 std::string Joined(const std::vector<std::string>& parts)
@@ -127,6 +136,17 @@ void TDevVeltra::ReportFailures(std::size_t from, bool reading)
         ": нет верного ответа панели на команды " + Joined(failed));
 }
 
+// Values read before the line first garbled an answer were taken unconfirmed, and one of them
+// may be a garbled value of its form: a read that saw the first garbling and no failure runs once
+// more, now with every value confirmed.
+bool TDevVeltra::ReadAgainToConfirm(std::size_t from, const std::string& what)
+{
+    if (!LineGarbled() || FailedCount() != from || abortState || LinkStopping())
+        return false;
+    Log("Помехи на линии: " + what + " ещё раз, каждое значение до двух совпавших ответов");
+    return true;
+}
+
 void TDevVeltra::ReadPage()
 {
     IDevicePage* page = currentPage;
@@ -138,9 +158,15 @@ void TDevVeltra::ReadPage()
         BeginOperation();
         LockCommands(Stoppable(page));
     }
-    const std::size_t from = FailedCount();
+    PageOperationScope operation(inPageOperation_);
+    const bool lineWasClean = !LineGarbled();
+    std::size_t from = FailedCount();
     try {
         page->ReadFromDevice(*this);
+        if (single && lineWasClean && ReadAgainToConfirm(from, "страница читается")) {
+            from = FailedCount();
+            page->ReadFromDevice(*this);
+        }
     } catch (...) {
         ReportFailures(from, true);
         if (single)
@@ -161,6 +187,7 @@ void TDevVeltra::WritePage()
         BeginOperation();
         LockCommands(Stoppable(page));
     }
+    PageOperationScope operation(inPageOperation_);
     const std::size_t from = FailedCount();
     try {
         if (page)
@@ -191,6 +218,8 @@ void TDevVeltra::RunAllPages(bool reading)
     LockCommands();
     abortState = false;
     AllPagesScope scope{*this, allPages_};
+    PageOperationScope operation(inPageOperation_);
+    const bool lineWasClean = !LineGarbled();
 
     auto visit = [&](int id) {
         if ((id == page_id::kKeypads || id == page_id::kRelayList) &&
@@ -206,9 +235,16 @@ void TDevVeltra::RunAllPages(bool reading)
             WritePage();
         return !LinkStopping() && !abortState;
     };
-    for (int id : reading ? ReadAllOrder() : WriteAllOrder())
-        if (!visit(id))
-            return;
+    auto visitAll = [&] {
+        for (int id : reading ? ReadAllOrder() : WriteAllOrder())
+            if (!visit(id))
+                return false;
+        return true;
+    };
+    if (!visitAll())
+        return;
+    if (reading && lineWasClean && ReadAgainToConfirm(0, "все страницы читаются") && !visitAll())
+        return;
     if (IDevicePage* general = pages_.Find(page_id::kGeneral))
         ShowPageAndSelect(*general, reading ? "*16" : "0");
     queue_.PostNotice(reading ? "Чтение всех параметров завершено!" : "Запись всех параметров завершена!");

@@ -362,6 +362,7 @@ RecordRead TformHistory::ReadRecord(std::uint16_t number)
         if (device_.abortState || device_.LinkStopping())
             break;
     }
+    device_.NoteFailed(RecordCommand(number));
     return read;
 }
 

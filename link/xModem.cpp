@@ -443,6 +443,7 @@ bool TModem::SendCommand(const std::string& command, std::string& answer, bool l
                 ((rule.echo && !echoed) || (rule.accepts && !rule.accepts(answer)))) {
                 if (log)
                     Log(" # Искажённый ответ на " + command);
+                ++garbledAnswers_;
                 answer.clear();
                 failed = true;
                 continue;

@@ -98,6 +98,8 @@ public:
                      bool requireTerminator, const std::string& terminator, std::uint32_t timeoutMs,
                      int attempts, const AnswerRule& rule = {});
     void SendNoWait(const std::string& command);
+    // How many answers this link has turned away as garbled (wrong echo, value not of its form).
+    std::uint32_t GarbledAnswers() const { return garbledAnswers_; }
     bool ReadUntil(std::string& text, std::uint32_t timeoutMs, const std::string& terminator);
     bool ReadUntilAny(std::string& text, const std::vector<std::string>& terminators,
                       std::uint32_t timeoutMs);
@@ -148,6 +150,7 @@ private:
     std::atomic<bool> waitsCancelled_{false};
     std::atomic<bool> suspendRequested_{false};
     std::atomic<bool> resting_{false};
+    std::atomic<std::uint32_t> garbledAnswers_{0};
     std::mutex wakeMutex_;
     std::condition_variable wake_;
     EventLineFilter eventFilter_;

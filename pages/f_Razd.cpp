@@ -34,7 +34,6 @@ constexpr const char* kSirenModeRows[] = {"Выключена", "Работае�
                                           "Включена"};
 // Column prefixes of the siren-mode buttons in "+ym" order: fire, fire possibility, burglary.
 constexpr const char* kSirenColumns[] = {"rb1", "rb2", "rb3"};
-constexpr const char* kSirenLabels[] = {"Label9", "Label8", "lbs"};
 
 std::string Numbered(const char* prefix, int n)
 {

@@ -254,7 +254,8 @@ TEST_F(Helpers, AnswersThatNeverComeRightAreFailuresNamedByCommand)
     page.setText("etValue", "7");
     EXPECT_FALSE(device.WriteFromEdit({&page, "etValue"}, "+GG0=", 4, {&page, "lbValue"}));
     EXPECT_EQ(Mark(), "clRed");
-    EXPECT_EQ(device.FailedSince(0), (std::vector<std::string>{"+GG0", "+GG0", "+x", "+GG0=0007"}));
+    // A command that fails twice in a row is named once.
+    EXPECT_EQ(device.FailedSince(0), (std::vector<std::string>{"+GG0", "+x", "+GG0=0007"}));
     // Three attempts each, the read of "+x" in three sets.
     std::string expected = "+GG0\r+GG0\r+GG0\r+GG0\r+GG0\r";
     for (int send = 0; send < 9; ++send)

@@ -3,7 +3,6 @@
 // baud with 11 bits a character, and the fixed wait after the commit apart.
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 
 #include "DevSimProcess.h"
 #include "DeviceHarness.h"
@@ -16,23 +15,6 @@ using namespace nvx::test;
 using Steady = std::chrono::steady_clock;
 
 namespace {
-
-// How many bytes the emulator sent, from its trace: each "-> " line quotes them with C escapes.
-std::size_t SentByDevice(const std::string& trace)
-{
-    std::size_t bytes = 0;
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t marker = line.find(" -> \"");
-        if (marker == std::string::npos)
-            continue;
-        const std::string quoted = line.substr(marker + 5, line.size() - marker - 6);
-        for (std::size_t i = 0; i < quoted.size(); ++i, ++bytes)
-            if (quoted[i] == '\\')
-                i += quoted[i + 1] == 'x' ? 3 : 1;
-    }
-    return bytes;
-}
 
 // Notes when the wait after the commit begins: the first progress step after the last block.
 class TimingView : public UpdateWindowView {
@@ -69,7 +51,7 @@ int main()
         return 1;
     }
     const std::size_t sentBefore = sim.wireLog().size();
-    const std::size_t receivedBefore = SentByDevice(sim.trace());
+    const std::size_t receivedBefore = sim.bytesSent();
     TimingView view(blocks);
     harness.link->Suspend();
     TUpdateThread thread(harness.device, view, image);
@@ -84,7 +66,7 @@ int main()
     }
     const double transfer = std::chrono::duration<double>(view.waitStart - start).count();
     const double wait = std::chrono::duration<double>(end - view.waitStart).count();
-    const std::size_t answered = SentByDevice(sim.trace()) - receivedBefore;
+    const std::size_t answered = sim.bytesSent() - receivedBefore;
     const std::size_t bytes = sim.wireLog().size() - sentBefore + answered;
     const double lineSeconds = bytes * 11.0 / 19200.0;
     const double answerSeconds = answered * 11.0 / 19200.0;

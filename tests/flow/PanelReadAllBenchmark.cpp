@@ -3,34 +3,12 @@
 // elapsed time beside the time the bytes of both directions need on the wire at 19200 baud with
 // 11 bits a character.
 #include <cstdio>
-#include <sstream>
 
 #include "DevSimProcess.h"
 #include "SessionDriver.h"
 
 using namespace nvx;
 using namespace nvx::test;
-
-namespace {
-
-// How many bytes the emulator sent, from its trace: each "-> " line quotes them with C escapes.
-std::size_t SentByDevice(const std::string& trace)
-{
-    std::size_t bytes = 0;
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t marker = line.find(" -> \"");
-        if (marker == std::string::npos)
-            continue;
-        const std::string quoted = line.substr(marker + 5, line.size() - marker - 6);
-        for (std::size_t i = 0; i < quoted.size(); ++i, ++bytes)
-            if (quoted[i] == '\\')
-                i += quoted[i + 1] == 'x' ? 3 : 1;
-    }
-    return bytes;
-}
-
-}  // namespace
 
 int main()
 {
@@ -44,7 +22,7 @@ int main()
             return 1;
         }
         const std::size_t sentBefore = sim.wireLog().size();
-        const std::size_t receivedBefore = SentByDevice(sim.trace());
+        const std::size_t receivedBefore = sim.bytesSent();
         d.messages.clear();
         const auto start = std::chrono::steady_clock::now();
         d.session.ReadAllCommand();
@@ -53,7 +31,7 @@ int main()
             return 1;
         }
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const std::size_t bytes = sim.wireLog().size() - sentBefore + SentByDevice(sim.trace()) - receivedBefore;
+        const std::size_t bytes = sim.wireLog().size() - sentBefore + sim.bytesSent() - receivedBefore;
         const double lineSeconds = bytes * 11.0 / 19200.0;
         std::printf("run %d: %.3f s elapsed; the line needs %.3f s for %zu bytes both ways\n", run + 1, elapsed,
                     lineSeconds, bytes);

@@ -2,25 +2,10 @@
 // either refuses it with a message or gives consecutive rows from key 0000, never both.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "firmware/FirmwareFile.h"
-
-namespace {
-
-// Stops the run naming the property that did not hold.
-void Check(bool holds, int line)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "property on line %d of %s does not hold\n", line, __FILE__);
-    std::abort();
-}
-#define CHECK(condition) Check((condition), __LINE__)
-
-}  // namespace
+#include "tests/fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

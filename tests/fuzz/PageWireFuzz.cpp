@@ -3,27 +3,16 @@
 // the decoder; the rest is the answer or the typed text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "pages/CommonWire.h"
-#include "radio/KeyfobWire.h"
 #include "pages/LoopThresholds.h"
 #include "pages/RazdWire.h"
+#include "radio/KeyfobWire.h"
 #include "radio/SensorWire.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
-
-// Stops the run naming the property that did not hold.
-void Check(bool holds, int line)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "property on line %d of %s does not hold\n", line, __FILE__);
-    std::abort();
-}
-#define CHECK(condition) Check((condition), __LINE__)
 
 void Sensor(const std::string& text)
 {

@@ -289,7 +289,9 @@ TEST(HistoryPty, GarbledRecordsAreFailedReadsAndTheFileHoldsOnlyRecords)
     ASSERT_TRUE(h.Read()); // records 8 to 39: record j in row 40 - j
     for (const int record : {30, 29, 28, 27}) {
         SCOPED_TRACE(record);
-        EXPECT_EQ(h.Count("+fer" + Hex4(record)), 3);
+        // Three attempts each; record 27's broken line end is the first answer the line garbles, and
+        // from then on each answer is confirmed by a second one before it is judged.
+        EXPECT_EQ(h.Count("+fer" + Hex4(record)), record == 27 ? 3 : 6);
         EXPECT_EQ(h.cell(40 - record, kColAccount), "Ошибка");
         EXPECT_EQ(h.cell(40 - record, kColDateTime), "");
     }

@@ -326,7 +326,8 @@ TEST(RadioPagePty, AMalformedSlotRecordIsRetriedThenMarkedNotRead)
     ASSERT_TRUE(r.connected);
     ASSERT_TRUE(r.Read());
     EXPECT_EQ(r.Count("+z01"), 9);
-    EXPECT_EQ(r.Count("+z02"), 1) << "the other slots are still read";
+    // The other slots are still read, each confirmed by a second answer on this garbling line.
+    EXPECT_EQ(r.Count("+z02"), 2);
     EXPECT_EQ(r.form().get(TformRadio::NumberLabelName(1)).fontColor, "clRed");
     EXPECT_TRUE(r.LogHas(kReadError));
     EXPECT_TRUE(r.LogHas("Ошибка при чтении: нет верного ответа панели на команды +z01"));

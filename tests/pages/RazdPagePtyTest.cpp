@@ -211,6 +211,37 @@ TEST(RazdPagePty, AnUnansweredReadIsReportedAndNamed)
     EXPECT_TRUE(g.d.LogHas("Ошибка при чтении: нет верного ответа панели на команды +p"));
 }
 
+// A garbled byte can leave a value of its form ("05" read as "06"); once the line has garbled an
+// answer, every value is taken only when two answers agree, and what was read before is read again.
+TEST(RazdPagePty, OnAGarblingLineEveryValueIsConfirmedByASecondAnswer)
+{
+    const std::vector<std::string> faults[] = {
+        {"--misread", "+x:1", "--garble-echo", "+ds:1"},  // the misreading comes before the line shows faults
+        {"--garble-echo", "+p:1", "--misread", "+x:1"},   // ... and after
+    };
+    auto exits = [](PartitionsPage& g) {
+        std::string flags;
+        for (int p = 1; p <= 6; ++p)
+            flags += g.form().checked(TformRazd::ExitButtonName(p)) ? '1' : '0';
+        return flags;
+    };
+    PartitionsPage clean({"--set", "x=05"});
+    ASSERT_TRUE(clean.connected);
+    ASSERT_TRUE(clean.Read());
+    ASSERT_FALSE(clean.d.LogHas("Помехи на линии"));
+    for (const auto& fault : faults) {
+        std::vector<std::string> options{"--set", "x=05"};
+        options.insert(options.end(), fault.begin(), fault.end());
+        PartitionsPage g(options);
+        ASSERT_TRUE(g.connected);
+        ASSERT_TRUE(g.Read());
+        SCOPED_TRACE(fault[0] + " " + fault[1]);
+        EXPECT_EQ(exits(g), exits(clean));
+        EXPECT_TRUE(g.d.LogHas("Помехи на линии: страница читается ещё раз"));
+        EXPECT_FALSE(g.d.LogHas(kReadError));
+    }
+}
+
 TEST(RazdPagePty, PartitionWideWritesAreCheckedLikeTheOthers)
 {
     struct Refusal {

@@ -139,6 +139,23 @@ std::string DevSimProcess::trace() const
     return ReadFile(path("trace.log"));
 }
 
+std::size_t DevSimProcess::bytesSent() const
+{
+    // Each "-> " line of the trace quotes what the device sent, with C escapes.
+    std::size_t bytes = 0;
+    std::istringstream lines(trace());
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t marker = line.find(" -> \"");
+        if (marker == std::string::npos)
+            continue;
+        const std::string quoted = line.substr(marker + 5, line.size() - marker - 6);
+        for (std::size_t i = 0; i < quoted.size(); ++i, ++bytes)
+            if (quoted[i] == '\\')
+                i += quoted[i + 1] == 'x' ? 3 : 1;
+    }
+    return bytes;
+}
+
 bool DevSimProcess::awaitTrace(std::string_view text, int times, std::chrono::milliseconds timeout) const
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

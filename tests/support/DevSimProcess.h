@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     std::map<std::string, std::string> state() const;
     // The emulator's human-readable trace, for failure messages.
     std::string trace() const;
+    // How many bytes the device has sent so far (for a benchmark's wire time), from the trace.
+    std::size_t bytesSent() const;
     // Waits until the trace holds `text` at least `times` times, e.g. "port closed": the emulator has
     // noticed that the port was closed. False when that did not happen within `timeout`.
     bool awaitTrace(std::string_view text, int times, std::chrono::milliseconds timeout) const;

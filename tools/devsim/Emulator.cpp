@@ -70,6 +70,8 @@ Emulator::Emulator(const Options& options)
         faults_.garbleValue(prefix, std::nullopt);
     for (const auto& [prefix, times] : options.garbleEcho)
         faults_.garbleEcho(prefix, times);
+    for (const auto& [prefix, times] : options.misread)
+        faults_.misread(prefix, times);
     faults_.setCorruptionRate(options.corruptionRate);
     if (options.dropAfter)
         faults_.dropAfter(*options.dropAfter);
@@ -179,6 +181,8 @@ void Emulator::answerLine(const std::string& line, TimePoint now)
     Reply reply = faults_.rejects(line) ? Reply::err() : device_->handle(line, now);
     if (reply.kind == Reply::Kind::Value && faults_.garbleValueOf(line, reply.value))
         trace_.note("value garbled: " + TraceLog::Printable(reply.value));
+    if (reply.kind == Reply::Kind::Value && faults_.misreadOf(line, reply.value))
+        trace_.note("value misread: " + TraceLog::Printable(reply.value));
     answer += FrameReply(reply);
     updateState();
     sendFromDevice(std::move(answer), now);

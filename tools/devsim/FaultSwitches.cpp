@@ -27,6 +27,26 @@ bool FaultSwitches::garbleValueOf(const std::string& line, std::string& value)
     return false;
 }
 
+bool FaultSwitches::misreadOf(const std::string& line, std::string& value)
+{
+    for (auto& [prefix, times] : misreadValues_) {
+        if (line.compare(0, prefix.size(), prefix) != 0 || (times && *times == 0))
+            continue;
+        const auto digit = value.find_last_of("0123456789ABCDEFabcdef");
+        if (digit == std::string::npos)
+            continue;
+        if (times)
+            --*times;
+        char& c = value[digit];
+        if (c >= '0' && c <= '9')
+            c = c == '9' ? '0' : static_cast<char>(c + 1);
+        else
+            c = c == 'F' ? 'A' : c == 'f' ? 'a' : static_cast<char>(c + 1);
+        return true;
+    }
+    return false;
+}
+
 bool FaultSwitches::garbleEchoOf(const std::string& line, std::string& echo)
 {
     for (auto& [prefix, times] : garbledEchoes_) {

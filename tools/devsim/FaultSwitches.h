@@ -50,6 +50,13 @@ public:
     // Applies a pending garble to the value answered to `line`; true when it did.
     bool garbleValueOf(const std::string& line, std::string& value);
 
+    // The values answered to lines starting with `prefix` (always, or the next `times` of them) arrive
+    // with their last digit changed into another digit of its kind: a garble that keeps the value's
+    // form, which only a second read can tell from the device's own value.
+    void misread(const std::string& prefix, std::optional<std::uint64_t> times) { misreadValues_[prefix] = times; }
+    // Applies a pending misreading to the value answered to `line`; true when it did.
+    bool misreadOf(const std::string& line, std::string& value);
+
     // Each byte is replaced by a different random byte with probability `rate` (0 to 1).
     void setCorruptionRate(double rate) { corruptionRate_ = rate; }
     void corrupt(std::string& bytes);
@@ -61,6 +68,7 @@ private:
     std::set<std::string> rejected_;
     std::map<std::string, std::optional<std::uint64_t>> garbledValues_;
     std::map<std::string, std::optional<std::uint64_t>> garbledEchoes_;
+    std::map<std::string, std::optional<std::uint64_t>> misreadValues_;
     bool dropped_ = false;
     std::optional<std::uint64_t> answersLeft_;
     double corruptionRate_ = 0.0;

@@ -26,6 +26,15 @@ Milliseconds ParseMilliseconds(const std::string& option, const std::string& tex
     return Milliseconds(static_cast<Milliseconds::rep>(ParseCount(option, text, minimum)));
 }
 
+// CMD applies to every line starting with CMD, CMD:TIMES only to the next TIMES of them.
+std::pair<std::string, std::optional<std::uint64_t>> ParseTimes(const std::string& option, const std::string& value)
+{
+    const auto colon = value.rfind(':');
+    if (colon == std::string::npos)
+        return {value, std::nullopt};
+    return {value.substr(0, colon), ParseCount(option, value.substr(colon + 1), 1)};
+}
+
 double ParseRate(const std::string& option, const std::string& text)
 {
     std::size_t used = 0;
@@ -184,15 +193,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
         {"--reject", [&](const auto&, const auto& value) { options.reject.push_back(value); }},
         {"--garble", [&](const auto&, const auto& value) { options.garble.push_back(value); }},
         {"--garble-echo",
-         [&](const auto& option, const auto& value) {
-             // CMD garbles every echo, CMD:TIMES only the next TIMES.
-             const auto colon = value.rfind(':');
-             if (colon == std::string::npos)
-                 options.garbleEcho.emplace_back(value, std::nullopt);
-             else
-                 options.garbleEcho.emplace_back(value.substr(0, colon),
-                                                 ParseCount(option, value.substr(colon + 1), 1));
-         }},
+         [&](const auto& option, const auto& value) { options.garbleEcho.push_back(ParseTimes(option, value)); }},
+        {"--misread", [&](const auto& option, const auto& value) { options.misread.push_back(ParseTimes(option, value)); }},
         {"--corrupt-rate",
          [&](const auto& option, const auto& value) { options.corruptionRate = ParseRate(option, value); }},
         {"--seed",
@@ -299,6 +301,7 @@ Faults
   --reject CMD              answer ERR (modem: ERROR) to lines starting with CMD (repeatable)
   --garble CMD              the values answered to lines starting with CMD have a character turned into k
   --garble-echo CMD[:TIMES] change one byte of the echo of lines starting with CMD (always, or TIMES lines)
+  --misread CMD[:TIMES]     the last digit of values answered to CMD becomes another digit (always, or TIMES)
   --corrupt-rate R          replace each byte the device sends with probability R (0..1)
   --seed N                  seed of the random choices (1)
   --drop-after N            drop the line after N answered commands

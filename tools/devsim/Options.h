@@ -34,6 +34,7 @@ struct Options {
     std::vector<std::string> reject;
     std::vector<std::string> garble;
     std::vector<std::pair<std::string, std::optional<std::uint64_t>>> garbleEcho; // CMD, times (none: always)
+    std::vector<std::pair<std::string, std::optional<std::uint64_t>>> misread;    // CMD, times (none: always)
     double corruptionRate = 0.0;
     std::uint32_t seed = 1;
     std::optional<std::uint64_t> dropAfter;
