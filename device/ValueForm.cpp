@@ -1,5 +1,7 @@
 #include "device/ValueForm.h"
 
+#include <string_view>
+
 #include "device/Protocol.h"
 
 namespace nvx {
@@ -22,6 +24,20 @@ bool AllOf(const std::string& text, std::size_t from, std::size_t count, bool (*
         if (!accepted(text[i]))
             return false;
     return true;
+}
+
+bool FramedLine(std::string_view before, bool empty)
+{
+    for (const char c : before) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\r' && c != '\n') || byte == 0x7F)
+            return false;
+    }
+    if (empty)
+        return true;
+    const bool opened = !before.empty() && (before.front() == '\r' || before.front() == '\n');
+    const bool closed = before.size() >= 2 && before.substr(before.size() - 2) == "\r\n";
+    return opened && closed;
 }
 
 } // namespace
@@ -61,7 +77,14 @@ AnswerRule DeviceAnswer(const ValueForm& form)
         const std::string value = Payload(answer);
         if (value == "ERR")
             return true;
-        if (answer.find("OK") == std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+        const std::size_t ok = answer.find("OK");
+        if (ok == std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+            return false;
+        // The value is a line of its own: a line end after the echo, printable text, CR LF before
+        // "OK". A garbled byte that would otherwise be trimmed away, or would end the line early,
+        // shows here even in a value of free text.
+        const std::string_view before(answer.data(), ok);
+        if (!FramedLine(before, value.empty()))
             return false;
         return !form || form(value);
     };

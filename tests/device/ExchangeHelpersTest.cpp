@@ -189,21 +189,28 @@ struct FormCase {
     bool accepted;
 };
 
-TEST(AnswerRule, DeviceAnswersNeedAnOkAndASingleLineOfTheReadersForm)
+TEST(AnswerRule, DeviceAnswersNeedAnOkAndAFramedLineOfTheReadersForm)
 {
     const AnswerRule anyValue = DeviceAnswer();
+    // What follows the echo: CR, the value's line, CR LF, "OK".
     const FormCase plain[] = {{"\r\nOK\r\n", true},
-                              {"3058\r\nOK\r\n", true},
-                              {"ERR\r\n", true},
-                              {"30\r58\r\nOK\r\n", false},
-                              {"3058\r\n", false}};
+                              {"\rOK\r\n", true},
+                              {"\r3058\r\nOK\r\n", true},
+                              {"\rERR\r\n", true},
+                              {"\r30\r58\r\nOK\r\n", false},
+                              {"\r3058\r\n", false},
+                              // a garbled byte that trimming or an early line end would hide
+                              {"\r\x01" "058\r\nOK\r\n", false},
+                              {"\r3058\x7F\r\nOK\r\n", false},
+                              {"\r3058f\nOK\r\n", false},
+                              {"x3058\r\nOK\r\n", false}};
     for (const FormCase& c : plain)
         EXPECT_EQ(anyValue.accepts(c.answer), c.accepted) << c.answer;
     EXPECT_TRUE(anyValue.echo);
 
     const AnswerRule hex = DeviceAnswer(HexForm(2));
     const FormCase hexCases[] = {
-        {"1f\r\nOK", true}, {"1G\r\nOK", false}, {"1\r\nOK", false}, {"01F\r\nOK", false}, {"ERR\r\n", true}};
+        {"\r1f\r\nOK", true}, {"\r1G\r\nOK", false}, {"\r1\r\nOK", false}, {"\r01F\r\nOK", false}, {"\rERR\r\n", true}};
     for (const FormCase& c : hexCases)
         EXPECT_EQ(hex.accepts(c.answer), c.accepted) << c.answer;
 }
