@@ -8,6 +8,7 @@
 #include "core/PhoneList.h"
 #include "device/FactoryDefaults.h"
 #include "device/PageDirectory.h"
+#include "radio/f_RadioReleAll.h"
 #include "shell/PageCatalog.h"
 #include "shell/PageTree.h"
 #include "shell/WindowModels.h"
@@ -141,6 +142,12 @@ void Session::OnTreeChanged()
     TformIncl* page = Page(pageId);
     if (!page)
         return;
+    if (!RelayPageReachable(pageId)) {
+        // The node may not be selected: the tree goes back to the page that stays shown.
+        if (TformIncl* current = CurrentPage())
+            mainForm_->setIndex(kPageTree, FindPageNode(*mainForm_, current->PageId()));
+        return;
+    }
     ShowPage(*page);
     if (pageId == page_id::kOnlineLog || pageId == page_id::kSignalTable) {
         mainForm_->setEnabled("tbtnRead", false);
@@ -333,6 +340,15 @@ void Session::DefaultsAllCommand()
     for (int id : kDefaultsOrder)
         if (TformIncl* page = Page(id); page && page->HasDefaults())
             page->SetDefaults();
+}
+
+bool Session::RelayPageReachable(int pageId) const
+{
+    const int relay = pageId - page_id::kRelayList;
+    if (relay < 1 || relay > 5)
+        return true;
+    const auto* list = dynamic_cast<const TFormRadioReleAll*>(Page(page_id::kRelayList));
+    return list && list->Enrolled(relay);
 }
 
 void Session::ToggleRelayNodes()

@@ -1,0 +1,157 @@
+#include "radio/f_RadioRele.h"
+
+#include "device/DevVeltra.h"
+#include "device/PageDirectory.h"
+#include "link/xModem.h"
+#include "radio/RelayTableExchange.h"
+#include "radio/f_RadioReleAll.h"
+
+namespace nvx {
+
+namespace {
+
+// "R" digit "R" digit "S" digit, or "R" digit "S" digit, each digit within its range.
+bool DigitIn(char c, int last) { return c >= '1' && c <= static_cast<char>('0' + last); }
+
+}  // namespace
+
+TformRadioRele::TformRadioRele(TDevVeltra& device, TFormRadioReleAll& list, int relay)
+    : TformIncl("formRadioRele0" + std::to_string(relay), page_id::kRelayList + relay, "Настройка радиореле"),
+      device_(device), list_(list), relay_(relay)
+{
+    form_.add("lbHeading", ControlKind::Label, "Радиореле №" + std::to_string(relay));
+    form_.add(kTabs, ControlKind::Other).index = 0;
+    for (int output = 1; output <= kRelayOutputs; ++output) {
+        form_.add("TabSheet" + std::to_string(output), ControlKind::Other, "Реле " + std::to_string(output));
+        for (int partition = 1; partition <= kRelayPartitions; ++partition)
+            for (int event = 1; event <= kRelayEvents; ++event) {
+                const std::string name = EventCellName(output, partition, event);
+                form_.add(name, ControlKind::RadioGroup, {}, std::to_string(kNoReaction)).index = kNoReaction;
+                form_.setAction(name, [this, name] { ClickCell(name); });
+            }
+        for (int state = 1; state <= kRelayStates; ++state) {
+            const std::string name = StateCellName(output, state);
+            form_.add(name, ControlKind::RadioGroup, {}, "0").index = 0;
+            form_.setAction(name, [this, name] { ClickCell(name); });
+        }
+    }
+    Control& partitions = form_.add(kPartitionList, ControlKind::ComboBox, "1", "1");
+    partitions.items = {"1", "2", "3", "4", "5", "6"};
+    partitions.index = 0;
+    form_.add("BitBtn1", ControlKind::Button, "Прочитать текущее состояние");
+    form_.add("BitBtn2", ControlKind::Button, "Записать текущее состояние");
+    form_.setAction("BitBtn1", [this] { StartJob(3); });
+    form_.setAction("BitBtn2", [this] { StartJob(4); });
+    form_.add(kPalette, ControlKind::Other).visible = false;
+
+    subscription_ = form_.subscribe([this](const std::string& name) { OnControlChanged(name); });
+}
+
+std::string TformRadioRele::EventCellName(int output, int partition, int event)
+{
+    return "R" + std::to_string(output) + "R" + std::to_string(partition) + "S" + std::to_string(event);
+}
+
+std::string TformRadioRele::StateCellName(int output, int state)
+{
+    return "R" + std::to_string(output) + "S" + std::to_string(state);
+}
+
+bool TformRadioRele::IsEventCell(const std::string& name)
+{
+    return name.size() == 6 && name[0] == 'R' && DigitIn(name[1], kRelayOutputs) && name[2] == 'R' &&
+           DigitIn(name[3], kRelayPartitions) && name[4] == 'S' && DigitIn(name[5], kRelayEvents);
+}
+
+bool TformRadioRele::IsStateCell(const std::string& name)
+{
+    return name.size() == 4 && name[0] == 'R' && DigitIn(name[1], kRelayOutputs) && name[2] == 'S' &&
+           DigitIn(name[3], kRelayStates);
+}
+
+void TformRadioRele::ClickCell(const std::string& cell)
+{
+    if (!IsEventCell(cell) && !IsStateCell(cell))
+        return;
+    paletteCell_ = cell;
+    form_.setVisible(kPalette, true);
+}
+
+int TformRadioRele::PaletteChoices() const
+{
+    return IsStateCell(paletteCell_) ? kStateReactions : kReactions;
+}
+
+void TformRadioRele::ChooseReaction(int reaction)
+{
+    if (paletteCell_.empty() || reaction < 0 || reaction >= PaletteChoices())
+        return;
+    form_.setIndex(paletteCell_, reaction);
+    HidePalette();
+}
+
+void TformRadioRele::HidePalette()
+{
+    paletteCell_.clear();
+    form_.setVisible(kPalette, false);
+}
+
+std::array<int, kStateBytes> TformRadioRele::StateReactions() const
+{
+    std::array<int, kStateBytes> reactions{};
+    for (int state = 1; state <= kRelayStates; ++state)
+        for (int output = 1; output <= kRelayOutputs; ++output)
+            reactions[static_cast<std::size_t>((state - 1) * kRelayOutputs + output - 1)] =
+                form_.index(StateCellName(output, state));
+    return reactions;
+}
+
+void TformRadioRele::SetDefaults()
+{
+    for (int output = 1; output <= kRelayOutputs; ++output) {
+        for (int partition = 1; partition <= kRelayPartitions; ++partition)
+            for (int event = 1; event <= kRelayEvents; ++event)
+                form_.setIndex(EventCellName(output, partition, event), kNoReaction);
+        for (int state = 1; state <= kRelayStates; ++state)
+            form_.setIndex(StateCellName(output, state), 0);
+    }
+}
+
+void TformRadioRele::OnControlChanged(const std::string& name)
+{
+    if (name != form_.name())
+        return;
+    const bool visible = form_.visible(name);
+    if (visible && !shown_)
+        form_.setIndex(kTabs, 0);
+    if (!visible && form_.visible(kPalette))
+        HidePalette();
+    shown_ = visible;
+}
+
+void TformRadioRele::StartJob(std::uint8_t job)
+{
+    if (TModem* link = device_.Link())
+        link->SetJob(job);
+}
+
+void TformRadioRele::ReadFromDevice(TDevVeltra& device)
+{
+    if (device.relayTable.FetchDue())
+        FetchRelayTable(device);
+    if (!device.abortState)
+        FetchRelayStates(device, list_);
+}
+
+void TformRadioRele::WriteToDevice(TDevVeltra& device)
+{
+    const std::string command = RelayStatesWrite(relay_, StateReactions());
+    list_.RememberStateCommand(command);
+    // The current state is what the relay does now: a refusal must not look written.
+    if (!SendAccepted(device, command))
+        device.Log("Ошибка записи состояния радиореле " + std::to_string(relay_));
+    if (!device.abortState && !device.LinkStopping())
+        WriteRelayTable(device, list_);
+}
+
+}  // namespace nvx

@@ -1,0 +1,72 @@
+// One radio relay's page (relay u of 5): six output tabs, each with the reactions of its output to
+// the five events of the six partitions and its three own states, the palette that changes a cell,
+// the relay's loop partition and the read and write of the relay's current state. Cells hold a
+// reaction index (their control's index). Rules run on the interface thread; the read and the
+// write on the link thread.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "pages/fIn.h"
+#include "radio/RelayWire.h"
+
+namespace nvx {
+
+class TFormRadioReleAll;
+
+class TformRadioRele : public TformIncl {
+public:
+    static constexpr const char* kPalette = "ButtonGroup";
+    static constexpr const char* kPartitionList = "SectionNumberCombo";
+    static constexpr const char* kTabs = "PageControl1";
+
+    TformRadioRele(TDevVeltra& device, TFormRadioReleAll& list, int relay);
+
+    int Relay() const { return relay_; }
+
+    // "R" + r + "R" + p + "S" + k: output r's reaction to event k of partition p.
+    static std::string EventCellName(int output, int partition, int event);
+    // "R" + r + "S" + j: output r's state j (1 current, 2 link lost, 3 power restored).
+    static std::string StateCellName(int output, int state);
+    // Whether a control of the page is an event cell or a state cell.
+    static bool IsEventCell(const std::string& name);
+    static bool IsStateCell(const std::string& name);
+
+    // A cell's reaction index (interface or link thread).
+    int Reaction(const std::string& cell) const { return form_.index(cell); }
+
+    // Palette: a click on a cell offers its reactions (13 for an event cell, 5 for a state cell);
+    // choosing one sets the cell and hides the palette. Interface thread.
+    void ClickCell(const std::string& cell);
+    std::string PaletteCell() const { return paletteCell_; }
+    int PaletteChoices() const;
+    void ChooseReaction(int reaction);
+    void HidePalette();
+
+    // The "+df" state value of the page's state cells, in the order the panel takes them.
+    std::array<int, kStateBytes> StateReactions() const;
+
+    // Page read and write (link thread).
+    void ReadFromDevice(TDevVeltra& device) override;
+    void WriteToDevice(TDevVeltra& device) override;
+
+    bool EmptiedBeforeRead() const override { return false; }
+    // The write command keeps the marks: a cell the last exchange failed stays marked.
+    void ClearMarks() override {}
+    bool HasDefaults() const override { return true; }
+    void SetDefaults() override;
+
+private:
+    void OnControlChanged(const std::string& name);
+    void StartJob(std::uint8_t job);
+
+    TDevVeltra& device_;
+    TFormRadioReleAll& list_;
+    int relay_;
+    std::string paletteCell_;  // interface thread
+    bool shown_ = false;       // interface thread
+    int subscription_ = 0;
+};
+
+}  // namespace nvx
