@@ -1,9 +1,12 @@
 #include "radio/f_RadioRele.h"
 
+#include <algorithm>
+
 #include "device/DevVeltra.h"
 #include "device/PageDirectory.h"
 #include "link/xModem.h"
 #include "radio/RelayTableExchange.h"
+#include "radio/RelayTemplates.h"
 #include "radio/f_RadioReleAll.h"
 
 namespace nvx {
@@ -43,6 +46,13 @@ TformRadioRele::TformRadioRele(TDevVeltra& device, TFormRadioReleAll& list, int 
     form_.setAction("BitBtn1", [this] { StartJob(3); });
     form_.setAction("BitBtn2", [this] { StartJob(4); });
     form_.add(kPalette, ControlKind::Other).visible = false;
+    form_.add(kTemplates, ControlKind::ComboBox).index = -1;
+    form_.add("SpeedButton1", ControlKind::SpeedButton, "Сохранить шаблон");
+    form_.add("SpeedButton2", ControlKind::SpeedButton, "Удалить шаблон");
+    form_.add("SpeedButton3", ControlKind::SpeedButton, "Обновить список шаблонов");
+    form_.setAction("SpeedButton1", [this] { SaveTemplate(); });
+    form_.setAction("SpeedButton2", [this] { DeleteTemplate(); });
+    form_.setAction("SpeedButton3", [this] { RefreshTemplates(); });
 
     subscription_ = form_.subscribe([this](const std::string& name) { OnControlChanged(name); });
 }
@@ -133,6 +143,93 @@ void TformRadioRele::StartJob(std::uint8_t job)
 {
     if (TModem* link = device_.Link())
         link->SetJob(job);
+}
+
+std::string TformRadioRele::ChosenTemplate() const
+{
+    const Control list = form_.get(kTemplates);
+    return list.index >= 0 && static_cast<std::size_t>(list.index) < list.items.size()
+               ? list.items[static_cast<std::size_t>(list.index)]
+               : std::string();
+}
+
+void TformRadioRele::ShowError(const std::string& text)
+{
+    if (dialogs_.showError)
+        dialogs_.showError(text);
+}
+
+void TformRadioRele::RefreshTemplates()
+{
+    const std::string chosen = ChosenTemplate();
+    const std::vector<std::string> names = list_.Templates().List();
+    form_.update(kTemplates, [&](Control& c) {
+        c.items = names;
+        const auto found = std::find(names.begin(), names.end(), chosen);
+        c.index = found == names.end() ? -1 : static_cast<int>(found - names.begin());
+        c.text = c.index < 0 ? std::string() : chosen;
+    });
+}
+
+void TformRadioRele::SaveTemplate()
+{
+    const std::string chosen = ChosenTemplate();
+    if (!dialogs_.askName)
+        return;
+    const auto name =
+        dialogs_.askName("Сохранение шаблона", "Укажите имя нового шаблона", chosen.empty() ? kNewTemplateName : chosen);
+    if (!name)
+        return;
+    if (const std::string problem = RelayTemplateNameProblem(*name); !problem.empty()) {
+        ShowError(problem);
+        return;
+    }
+    if (list_.Templates().FindNoCase(*name) &&
+        !(dialogs_.confirm && dialogs_.confirm("Шаблон с таким именем существует.\r\nПерезаписать?")))
+        return;
+    RelayTemplate records{};
+    const std::vector<std::string>& cells = RelayTemplateCells();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        records[i] = form_.index(cells[i]);
+    // Another letter case of an existing name overwrites that file, not a second one beside it.
+    const std::string fileName = list_.Templates().FindNoCase(*name).value_or(*name);
+    std::string error;
+    if (!list_.Templates().Save(fileName, records, error)) {
+        ShowError(error);
+        return;
+    }
+    RefreshTemplates();
+    const std::vector<std::string> names = form_.get(kTemplates).items;
+    const auto found = std::find(names.begin(), names.end(), fileName);
+    if (found != names.end()) {
+        form_.setIndex(kTemplates, static_cast<int>(found - names.begin()));
+        form_.setText(kTemplates, fileName);
+    }
+}
+
+void TformRadioRele::ApplyTemplate(const std::string& name)
+{
+    std::string error;
+    const auto records = list_.Templates().Load(name, error);
+    if (!records) {
+        if (!error.empty())
+            ShowError(error);
+        return;
+    }
+    const std::vector<std::string>& cells = RelayTemplateCells();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        form_.setIndex(cells[i], (*records)[i]);
+}
+
+void TformRadioRele::DeleteTemplate()
+{
+    const std::string chosen = ChosenTemplate();
+    if (chosen.empty() || !dialogs_.confirm ||
+        !dialogs_.confirm("Вы действительно хотите удалить шаблон \"" + chosen + "\""))
+        return;
+    if (!list_.Templates().Remove(chosen))
+        ShowError("Не могу удалить шаблон \"" + chosen + "\"");
+    RefreshTemplates();
 }
 
 void TformRadioRele::ReadFromDevice(TDevVeltra& device)

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "pages/fIn.h"
@@ -15,11 +17,22 @@ namespace nvx {
 
 class TFormRadioReleAll;
 
+// What the template commands ask the user; the view sets them, tests script them. Unset: the
+// question is answered No and a name is not given.
+struct RelayTemplateDialogs {
+    // Input box: title, prompt, proposed text; nothing when cancelled.
+    std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)> askName;
+    std::function<bool(const std::string& text)> confirm;  // Yes/No (Yes/Cancel for an overwrite)
+    std::function<void(const std::string& text)> showError;
+};
+
 class TformRadioRele : public TformIncl {
 public:
     static constexpr const char* kPalette = "ButtonGroup";
     static constexpr const char* kPartitionList = "SectionNumberCombo";
     static constexpr const char* kTabs = "PageControl1";
+    static constexpr const char* kTemplates = "TemplatesComboBox";
+    static constexpr const char* kNewTemplateName = "Новый шаблон настройки радиореле";
 
     TformRadioRele(TDevVeltra& device, TFormRadioReleAll& list, int relay);
 
@@ -47,6 +60,14 @@ public:
     // The "+df" state value of the page's state cells, in the order the panel takes them.
     std::array<int, kStateBytes> StateReactions() const;
 
+    // Templates (interface thread): the names in the folder into the list, the page saved under a
+    // name the user gives, a template chosen in the list put into the cells, the chosen one deleted.
+    void SetTemplateDialogs(RelayTemplateDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    void RefreshTemplates();
+    void SaveTemplate();
+    void ApplyTemplate(const std::string& name);
+    void DeleteTemplate();
+
     // Page read and write (link thread).
     void ReadFromDevice(TDevVeltra& device) override;
     void WriteToDevice(TDevVeltra& device) override;
@@ -60,10 +81,13 @@ public:
 private:
     void OnControlChanged(const std::string& name);
     void StartJob(std::uint8_t job);
+    std::string ChosenTemplate() const;
+    void ShowError(const std::string& text);
 
     TDevVeltra& device_;
     TFormRadioReleAll& list_;
     int relay_;
+    RelayTemplateDialogs dialogs_;
     std::string paletteCell_;  // interface thread
     bool shown_ = false;       // interface thread
     int subscription_ = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pages/fIn.h"
+#include "radio/RelayTemplates.h"
 
 namespace nvx {
 
@@ -41,6 +42,9 @@ public:
     // Tests shorten the search limit.
     void SetSearchLimit(std::uint32_t ms) { searchLimitMs_ = ms; }
 
+    // The relay templates every relay page shares; the window sets their folder at start-up.
+    RelayTemplateStore& Templates() { return templates_; }
+
     // The relay page's write remembers its state command, which job 40 sends again. Link thread.
     void RememberStateCommand(const std::string& command);
 
@@ -63,6 +67,7 @@ private:
     std::function<bool(const std::string&)> confirm_;
     std::atomic<int> selectedRelay_{0};
     std::atomic<std::uint32_t> searchLimitMs_{kSearchLimitMs};
+    RelayTemplateStore templates_;
     std::mutex stateCommandMutex_;
     std::string lastStateCommand_;
 };
