@@ -1,5 +1,6 @@
 #include "app/RelayPageView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
@@ -8,7 +9,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -98,19 +101,18 @@ RelayPageView::RelayPageView(TformRadioRele& page, QWidget* parent) : QWidget(pa
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this](int index) { page_.Form().setIndex(TformRadioRele::kTabs, index); });
     body->addWidget(tabs_, 0, Qt::AlignTop);
-    // Beside the cells: the legend, the relay's own partition and its current state commands, so
-    // that a whole output fits the page pane without scrolling.
+    // Beside the cells: the legend, then the relay's own partition, its current state commands and
+    // the templates, so that a whole output fits the page pane without scrolling.
+    body->addWidget(buildLegend(), 0, Qt::AlignTop);
     auto* side = new QVBoxLayout;
-    side->addWidget(buildLegend());
-    auto* partition = new QHBoxLayout;
     auto* partitionCaption =
         new QLabel(QStringLiteral("Номер раздела, к которому относятся шлейф и тампер:"), content);
     partitionCaption->setWordWrap(true);
-    partition->addWidget(partitionCaption, 1);
-    partition->addWidget(Bound<QComboBox>(*binder, TformRadioRele::kPartitionList, content));
-    side->addLayout(partition);
+    side->addWidget(partitionCaption);
+    side->addWidget(Bound<QComboBox>(*binder, TformRadioRele::kPartitionList, content), 0, Qt::AlignLeft);
     side->addWidget(Bound<QPushButton>(*binder, "BitBtn1", content));
     side->addWidget(Bound<QPushButton>(*binder, "BitBtn2", content));
+    side->addWidget(buildTemplates(*binder, content));
     side->addStretch(1);
     body->addLayout(side);
     body->addStretch(1);
@@ -145,7 +147,11 @@ RelayPageView::RelayPageView(TformRadioRele& page, QWidget* parent) : QWidget(pa
         paintCell(name);
 }
 
-RelayPageView::~RelayPageView() { page_.Form().unsubscribe(subscription_); }
+RelayPageView::~RelayPageView()
+{
+    page_.Form().unsubscribe(subscription_);
+    page_.SetTemplateDialogs({});
+}
 
 QToolButton* RelayPageView::newCell(const std::string& name, QWidget* parent)
 {
@@ -194,6 +200,41 @@ QWidget* RelayPageView::buildOutputTab(int output)
     stateGrid->setColumnStretch(0, 1);
     column->addWidget(states);
     return tab;
+}
+
+QWidget* RelayPageView::buildTemplates(ModelBinder& binder, QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral("Шаблоны настроек:"), parent);
+    auto* rows = new QVBoxLayout(group);
+    auto* names = Bound<QComboBox>(binder, TformRadioRele::kTemplates, group);
+    names->setMinimumContentsLength(16);
+    rows->addWidget(names);
+    for (const char* name : {"SpeedButton1", "SpeedButton2", "SpeedButton3"}) {
+        auto* button = Bound<QToolButton>(binder, name, group);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        rows->addWidget(button);
+    }
+    // Only the user's choice applies a template, not a list refilled by a refresh.
+    connect(names, &QComboBox::activated, this, [this, names] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        page_.ApplyTemplate(names->currentText().toStdString());
+        QApplication::restoreOverrideCursor();
+    });
+    page_.SetTemplateDialogs(
+        {[this](const std::string& title, const std::string& prompt,
+                const std::string& proposed) -> std::optional<std::string> {
+             bool ok = false;
+             const QString name = QInputDialog::getText(this, Q(title), Q(prompt), QLineEdit::Normal, Q(proposed), &ok);
+             if (!ok)
+                 return std::nullopt;
+             return name.toStdString();
+         },
+         [this](const std::string& text) {
+             return QMessageBox::question(this, QStringLiteral("Подтверждение"), Q(text),
+                                          QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
+         },
+         [this](const std::string& text) { QMessageBox::critical(this, QStringLiteral("Ошибка"), Q(text)); }});
+    return group;
 }
 
 QWidget* RelayPageView::buildLegend()

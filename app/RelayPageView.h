@@ -16,6 +16,8 @@ class QToolButton;
 
 namespace nvx {
 
+class ModelBinder;
+
 // The picture of a reaction index 0..12 (our own drawings).
 QIcon ReactionIcon(int reaction);
 
@@ -35,6 +37,7 @@ protected:
 private:
     QWidget* buildOutputTab(int output);
     QWidget* buildLegend();
+    QWidget* buildTemplates(ModelBinder& binder, QWidget* parent);
     QToolButton* newCell(const std::string& name, QWidget* parent);
     void paintCell(const std::string& name);
     void showPalette();

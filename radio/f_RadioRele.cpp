@@ -132,8 +132,10 @@ void TformRadioRele::OnControlChanged(const std::string& name)
     if (name != form_.name())
         return;
     const bool visible = form_.visible(name);
-    if (visible && !shown_)
+    if (visible && !shown_) {
         form_.setIndex(kTabs, 0);
+        RefreshTemplates();
+    }
     if (!visible && form_.visible(kPalette))
         HidePalette();
     shown_ = visible;

@@ -3,14 +3,18 @@
 // the indicators follow the list, and a relay page fits the window's page pane at 1280 x 800.
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <unistd.h>
 
 #include "PagePane.h"
 #include "app/RelayListPageView.h"
 #include "app/RelayPageView.h"
+#include "app/RelayTemplatesDialog.h"
 #include "core/OutArray.h"
 #include "device/DevVeltra.h"
 #include "radio/f_MessageDlg.h"
@@ -93,6 +97,35 @@ TEST_F(RelayPageViewTest, ListIndicatorsFollowEnrolment)
     list.Form().setColor("Shape3", TFormRadioReleAll::kEnrolledColour);
     EXPECT_NE(indicator->styleSheet(), free);
     EXPECT_EQ(indicator->toolTip(), QStringLiteral("Радиореле добавлено"));
+}
+
+TEST(RelayTemplatesDialogTest, ListsSortedAndRenamesAndDeletesTheSelected)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / ("relay-dialog-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    RelayTemplateStore store(folder);
+    std::string error;
+    for (const char* name : {"Свет", "Ворота", "Насос"})
+        ASSERT_TRUE(store.Save(name, RelayTemplate{}, error)) << error;
+
+    RelayTemplatesDialog dialog(store);
+    auto* list = dialog.findChild<QListWidget*>("FileList");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Ворота"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Свет"));
+    for (const char* name : {"RenameButton", "Button2", "ExitButton"})
+        EXPECT_NE(dialog.findChild<QPushButton*>(name), nullptr) << name;
+
+    list->setCurrentRow(1);
+    ASSERT_TRUE(dialog.RenameSelected(QStringLiteral("Аварийный насос")));
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Аварийный насос"));
+    EXPECT_TRUE(fs::exists(folder / "Аварийный насос.rtmpl"));
+    list->setCurrentRow(2);
+    ASSERT_TRUE(dialog.DeleteSelected());
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_FALSE(fs::exists(folder / "Свет.rtmpl"));
+    fs::remove_all(folder);
 }
 
 }  // namespace
