@@ -234,6 +234,34 @@ void TformRadioRele::DeleteTemplate()
     RefreshTemplates();
 }
 
+void TformRadioRele::LoadState(const IniFile& ini)
+{
+    refusedValues_.clear();
+    const std::string& section = form_.name();
+    if (!ini.SectionExists(section))
+        return;
+    auto load = [&](const std::string& name, int count) {
+        if (!ini.ValueExists(section, name))
+            return;
+        const int value = ini.ReadInteger(section, name, -1);
+        if (value >= 0 && value < count)
+            form_.setIndex(name, value);
+        else
+            refusedValues_.push_back(name);
+    };
+    for (const std::string& cell : RelayTemplateCells())
+        load(cell, kReactions);
+    load(kPartitionList, kRelayPartitions);
+}
+
+void TformRadioRele::SaveState(IniFile& ini)
+{
+    const std::string& section = form_.name();
+    for (const std::string& cell : RelayTemplateCells())
+        ini.WriteInteger(section, cell, form_.index(cell));
+    ini.WriteInteger(section, kPartitionList, std::max(form_.index(kPartitionList), 0));
+}
+
 void TformRadioRele::ReadFromDevice(TDevVeltra& device)
 {
     if (device.relayTable.FetchDue())

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pages/fIn.h"
 #include "radio/RelayWire.h"
@@ -72,6 +73,12 @@ public:
     void ReadFromDevice(TDevVeltra& device) override;
     void WriteToDevice(TDevVeltra& device) override;
 
+    // The settings file keeps every cell by name (its reaction index) and the partition item; a
+    // file without the section leaves the page as it is, a value outside the reactions is not taken.
+    void LoadState(const IniFile& ini) override;
+    void SaveState(IniFile& ini) override;
+    std::vector<std::string> UnsendableValues() const override { return refusedValues_; }
+
     bool EmptiedBeforeRead() const override { return false; }
     // The write command keeps the marks: a cell the last exchange failed stays marked.
     void ClearMarks() override {}
@@ -88,6 +95,7 @@ private:
     TFormRadioReleAll& list_;
     int relay_;
     RelayTemplateDialogs dialogs_;
+    std::vector<std::string> refusedValues_;  // interface thread
     std::string paletteCell_;  // interface thread
     bool shown_ = false;       // interface thread
     int subscription_ = 0;

@@ -18,8 +18,9 @@ namespace nvx {
 namespace {
 
 // Orders in which the pages keep their state in the settings file.
-constexpr int kLoadOrder[] = {16, 22, 17, 2, 8, 14, 15, 12, 1, 13, 66, 45, 10, 20};
-constexpr int kSaveOrder[] = {16, 22, 17, 14, 15, 2, 12, 1, 13, 45, 10, 20, 8, 66};
+// The relay pages (501..505) come last: files without their sections load as before.
+constexpr int kLoadOrder[] = {16, 22, 17, 2, 8, 14, 15, 12, 1, 13, 66, 45, 10, 20, 501, 502, 503, 504, 505};
+constexpr int kSaveOrder[] = {16, 22, 17, 14, 15, 2, 12, 1, 13, 45, 10, 20, 8, 66, 501, 502, 503, 504, 505};
 // Pages whose defaults the defaults commands restore, in the order of "all defaults".
 constexpr int kDefaultsOrder[] = {20, 14, 10, 13, 12, 1, 16, 17, 21, 15, 2, 8, 22};
 

@@ -2,6 +2,7 @@
 // pages into the table, the learn answer and the relay page's palette.
 #include <gtest/gtest.h>
 
+#include "core/IniFile.h"
 #include "core/OutArray.h"
 #include "device/DevVeltra.h"
 #include "radio/RelayLearnAnswer.h"
@@ -156,4 +157,40 @@ TEST(RelayPage, PaletteOffersThirteenForEventsAndFiveForStates)
     form.setIndex(TformRadioRele::kTabs, 4);
     form.setVisible(form.name(), true);
     EXPECT_EQ(form.index(TformRadioRele::kTabs), 0) << "showing the page selects the first output";
+}
+
+TEST(RelayPage, SettingsFileKeepsEveryCellAndRefusesValuesNoReactionHas)
+{
+    TOutArray queue;
+    TDevVeltra device{queue};
+    TformMessageDlg dialog{device};
+    TFormRadioReleAll list{device, dialog};
+    TformRadioRele saved{device, list, 4};
+    TformRadioRele loaded{device, list, 4};
+    saved.Form().setIndex("R6R5S2", 9);
+    saved.Form().setIndex("R3S2", 3);
+    saved.Form().setIndex(TformRadioRele::kPartitionList, 5);
+    loaded.Form().setIndex("R1R1S1", 2);
+
+    IniFile ini(::testing::TempDir() + "relay-state.ini");
+    loaded.LoadState(ini);
+    EXPECT_EQ(loaded.Reaction("R1R1S1"), 2) << "a file without the section leaves the page as it is";
+
+    saved.SaveState(ini);
+    EXPECT_EQ(ini.ReadString("formRadioRele04", "R6R5S2", ""), "9");
+    loaded.LoadState(ini);
+    for (const std::string& name : saved.Form().names()) {
+        if (TformRadioRele::IsEventCell(name) || TformRadioRele::IsStateCell(name)) {
+            EXPECT_EQ(loaded.Reaction(name), saved.Reaction(name)) << name;
+        }
+    }
+    EXPECT_EQ(loaded.Form().index(TformRadioRele::kPartitionList), 5);
+    EXPECT_TRUE(loaded.UnsendableValues().empty());
+
+    ini.WriteString("formRadioRele04", "R2R2S2", "13");
+    ini.WriteString("formRadioRele04", "R1S1", "-1");
+    loaded.LoadState(ini);
+    EXPECT_EQ(loaded.Reaction("R2R2S2"), kNoReaction);
+    EXPECT_EQ(loaded.Reaction("R1S1"), 0);
+    EXPECT_EQ(loaded.UnsendableValues(), (std::vector<std::string>{"R2R2S2", "R1S1"}));
 }
