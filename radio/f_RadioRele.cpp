@@ -275,8 +275,17 @@ void TformRadioRele::WriteToDevice(TDevVeltra& device)
     const std::string command = RelayStatesWrite(relay_, StateReactions());
     list_.RememberStateCommand(command);
     // The current state is what the relay does now: a refusal must not look written.
-    if (!SendAccepted(device, command))
+    const bool written = SendAccepted(device, command);
+    if (!written)
         device.Log("Ошибка записи состояния радиореле " + std::to_string(relay_));
+    for (int state = 1; state <= kRelayStates; ++state)
+        for (int output = 1; output <= kRelayOutputs; ++output) {
+            const ControlRef cell{&form_, StateCellName(output, state)};
+            if (!written)
+                device.MarkFailed(cell);
+            else if (form_.get(cell.name).color == "clRed")
+                device.MarkPending(cell);
+        }
     if (!device.abortState && !device.LinkStopping())
         WriteRelayTable(device, list_);
 }

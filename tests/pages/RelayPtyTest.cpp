@@ -177,6 +177,7 @@ TEST(RelayPty, RelayPageOpensOnlyWhileEnrolledAndWritesItsStateFirst)
     EXPECT_EQ(r.Sent().size(), 36u);
     EXPECT_TRUE(r.LogHas("Ошибка записи состояния радиореле 1"));
     EXPECT_TRUE(r.LogHas("нет верного ответа панели на команды +df0="));
+    EXPECT_EQ(r.relay(1).Form().get("R6S3").color, "clRed");
 
     // The relay was deleted behind the program's back: its page no longer opens once read.
     r.sim.control("unreject +df0=");
@@ -288,4 +289,20 @@ TEST(RelayPty, DeleteAsksThenFreesAndResetClearsTheTable)
     EXPECT_TRUE(r.LogHas("Настройки успешно очищены"));
     EXPECT_EQ(r.store("dr02E6"), kNoReactions);
     EXPECT_EQ(r.relay(4).Form().index(TformRadioRele::kPartitionList), 0);
+}
+
+TEST(RelayPty, StopEndsTheListReadAndMarksTheRowsNotRead)
+{
+    RelayPages r({"--reply-delay-ms", "40"});
+    ASSERT_TRUE(r.connected);
+    r.Start([&] { r.d.session.ReadPageCommand(); });
+    ASSERT_TRUE(r.d.ServeUntil([&] { return r.sim.wireLog().find("+dr02F8\r") != std::string::npos; }, 20s));
+    r.d.session.StopCommand();
+    ASSERT_TRUE(r.Finish());
+
+    const Lines sent = r.Sent();
+    EXPECT_LT(sent.size(), 30u) << "no further rows, no second state read";
+    EXPECT_EQ(r.SentStartingWith({"+dr0316"}), Lines{});
+    EXPECT_EQ(r.relay(3).Form().get("R1R1S4").color, "clRed") << "a row not read is marked";
+    EXPECT_NE(r.relay(3).Form().get("R1R1S1").color, "clRed");
 }

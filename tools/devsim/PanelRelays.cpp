@@ -110,6 +110,10 @@ std::optional<Reply> PanelRelays::handle(const Command& command, std::map<std::s
         store["dr" + code] = Upper(*command.value);
         return Reply::ok();
     }
+    // Only relays 0..4 exist: another number is refused rather than stored as a setting.
+    if (name.size() == 3 && (name.starts_with("df") || name.starts_with("dz") || name.starts_with("dl")) &&
+        RelayOf(name, name.substr(0, 2)) < 0)
+        return Reply::err();
     if (const int relay = RelayOf(name, "df"); relay >= 0) {
         std::string& states = store[StatesKey(relay)];
         if (!command.value)
