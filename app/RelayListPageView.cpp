@@ -24,7 +24,7 @@ QString TwentyFourHourNote()
                           "<b>\"постановка под охрану\"</b>.");
 }
 
-}  // namespace
+} // namespace
 
 RelayListPageView::RelayListPageView(TFormRadioReleAll& page, QWidget* parent) : QWidget(parent), page_(page)
 {
@@ -42,7 +42,8 @@ RelayListPageView::RelayListPageView(TFormRadioReleAll& page, QWidget* parent) :
         indicators_[static_cast<std::size_t>(relay - 1)] = indicator;
         grid->addWidget(new QLabel(QStringLiteral("Радиореле %1").arg(relay), group), relay - 1, 0);
         grid->addWidget(indicator, relay - 1, 1);
-        grid->addWidget(Bound<QPushButton>(*binder, TFormRadioReleAll::ButtonName(relay), group), relay - 1, 2);
+        grid->addWidget(Bound<QPushButton>(*binder, TFormRadioReleAll::ButtonName(relay), group), relay - 1,
+                        2);
     }
     grid->setColumnStretch(3, 1);
     column->addWidget(group);
@@ -81,7 +82,8 @@ void RelayListPageView::paintIndicator(int relay)
             .arg(colour.name())
             .arg(kIndicatorSize / 2));
     indicators_[static_cast<std::size_t>(relay - 1)]->setToolTip(
-        page_.Enrolled(relay) ? QStringLiteral("Радиореле добавлено") : QStringLiteral("Радиореле не добавлено"));
+        page_.Enrolled(relay) ? QStringLiteral("Радиореле добавлено")
+                              : QStringLiteral("Радиореле не добавлено"));
 }
 
-}  // namespace nvx
+} // namespace nvx

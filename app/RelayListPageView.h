@@ -27,4 +27,4 @@ private:
     std::array<QLabel*, 5> indicators_{};
 };
 
-}  // namespace nvx
+} // namespace nvx

@@ -66,9 +66,13 @@ const char* StateCaption(int state)
     }
 }
 
-QString LegendText(int reaction) { return QString::fromUtf8(ReactionLegend(reaction).data(), static_cast<int>(ReactionLegend(reaction).size())); }
+QString LegendText(int reaction)
+{
+    return QString::fromUtf8(ReactionLegend(reaction).data(),
+                             static_cast<int>(ReactionLegend(reaction).size()));
+}
 
-}  // namespace
+} // namespace
 
 QIcon ReactionIcon(int reaction)
 {
@@ -184,7 +188,8 @@ QWidget* RelayPageView::buildOutputTab(int output)
     for (int event : kEventRows) {
         grid->addWidget(new QLabel(QString::fromUtf8(EventCaption(event)), events), row, 0);
         for (int partition = 1; partition <= kRelayPartitions; ++partition)
-            grid->addWidget(newCell(TformRadioRele::EventCellName(output, partition, event), events), row, partition);
+            grid->addWidget(newCell(TformRadioRele::EventCellName(output, partition, event), events), row,
+                            partition);
         ++row;
     }
     column->addWidget(events);
@@ -224,7 +229,8 @@ QWidget* RelayPageView::buildTemplates(ModelBinder& binder, QWidget* parent)
         {[this](const std::string& title, const std::string& prompt,
                 const std::string& proposed) -> std::optional<std::string> {
              bool ok = false;
-             const QString name = QInputDialog::getText(this, Q(title), Q(prompt), QLineEdit::Normal, Q(proposed), &ok);
+             const QString name =
+                 QInputDialog::getText(this, Q(title), Q(prompt), QLineEdit::Normal, Q(proposed), &ok);
              if (!ok)
                  return std::nullopt;
              return name.toStdString();
@@ -233,7 +239,9 @@ QWidget* RelayPageView::buildTemplates(ModelBinder& binder, QWidget* parent)
              return QMessageBox::question(this, QStringLiteral("Подтверждение"), Q(text),
                                           QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
          },
-         [this](const std::string& text) { QMessageBox::critical(this, QStringLiteral("Ошибка"), Q(text)); }});
+         [this](const std::string& text) {
+             QMessageBox::critical(this, QStringLiteral("Ошибка"), Q(text));
+         }});
     return group;
 }
 
@@ -259,8 +267,8 @@ void RelayPageView::paintCell(const std::string& name)
     cell->setIcon(ReactionIcon(control.index));
     cell->setToolTip(LegendText(control.index));
     // A cell whose exchange failed keeps a red frame until the next exchange of it succeeds.
-    cell->setStyleSheet(control.color == "clRed" ? QStringLiteral("QToolButton { border: 2px solid #c80000; }")
-                                                 : QString());
+    cell->setStyleSheet(
+        control.color == "clRed" ? QStringLiteral("QToolButton { border: 2px solid #c80000; }") : QString());
 }
 
 void RelayPageView::showPalette()
@@ -277,7 +285,8 @@ void RelayPageView::showPalette()
 
 bool RelayPageView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == palette_ && event->type() == QEvent::Hide && page_.Form().visible(TformRadioRele::kPalette))
+    if (watched == palette_ && event->type() == QEvent::Hide &&
+        page_.Form().visible(TformRadioRele::kPalette))
         page_.HidePalette();
     return QWidget::eventFilter(watched, event);
 }
@@ -295,4 +304,4 @@ void RelayPageView::onModelChanged(const std::string& name)
     }
 }
 
-}  // namespace nvx
+} // namespace nvx

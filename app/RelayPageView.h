@@ -51,4 +51,4 @@ private:
     std::map<int, QToolButton*> paletteButtons_;
 };
 
-}  // namespace nvx
+} // namespace nvx

@@ -79,7 +79,8 @@ bool RelayTemplatesDialog::DeleteSelected()
     if (name.isEmpty())
         return false;
     if (!store_.Remove(name.toStdString())) {
-        QMessageBox::critical(this, QStringLiteral("Ошибка"), QStringLiteral("Не могу удалить шаблон \"%1\"").arg(name));
+        QMessageBox::critical(this, QStringLiteral("Ошибка"),
+                              QStringLiteral("Не могу удалить шаблон \"%1\"").arg(name));
         return false;
     }
     delete list_->takeItem(list_->currentRow());
@@ -92,8 +93,9 @@ void RelayTemplatesDialog::askRename()
     if (old.isEmpty())
         return;
     bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Переименовать..."),
-                                               QStringLiteral("Укажите новое имя шаблона"), QLineEdit::Normal, old, &ok);
+    const QString name =
+        QInputDialog::getText(this, QStringLiteral("Переименовать..."),
+                              QStringLiteral("Укажите новое имя шаблона"), QLineEdit::Normal, old, &ok);
     if (ok)
         RenameSelected(name);
 }
@@ -102,8 +104,9 @@ void RelayTemplatesDialog::askDelete()
 {
     const QString name = selected();
     if (!name.isEmpty() &&
-        ConfirmWarning(this, QStringLiteral("Вы действительно хотите удалить шаблон \"%1\"?").arg(name).toStdString()))
+        ConfirmWarning(
+            this, QStringLiteral("Вы действительно хотите удалить шаблон \"%1\"?").arg(name).toStdString()))
         DeleteSelected();
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -30,4 +30,4 @@ private:
     QListWidget* list_ = nullptr;
 };
 
-}  // namespace nvx
+} // namespace nvx

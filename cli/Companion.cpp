@@ -219,7 +219,8 @@ RunOutcome Companion::LoadProfile()
         return RunOutcome::Failure(ExitCode::Usage, "Не удалось прочитать файл настроек " + request_.profile +
                                                         ": " + loaded.error);
     if (request_.Writes()) {
-        if (const auto missing = MissingPageSections(*profile_, session_.Pages(), PagesWritten(request_)); !missing.empty())
+        const auto missing = MissingPageSections(*profile_, session_.Pages(), PagesWritten(request_));
+        if (!missing.empty())
             return RunOutcome::Failure(ExitCode::Usage,
                                        "В файле настроек " + request_.profile +
                                            " нет страниц: " + Joined(missing, ", ") +
@@ -229,7 +230,8 @@ RunOutcome Companion::LoadProfile()
     if (exists)
         session_.LoadConnectionSettings(*profile_);
     if (request_.Writes()) {
-        if (const auto unusable = UnusableProfileKeys(*profile_, session_.Pages(), PagesWritten(request_)); !unusable.empty())
+        const auto unusable = UnusableProfileKeys(*profile_, session_.Pages(), PagesWritten(request_));
+        if (!unusable.empty())
             return RunOutcome::Failure(ExitCode::Usage,
                                        "Файл настроек " + request_.profile +
                                            " не годится для записи, ничего не отправлено:\n" +

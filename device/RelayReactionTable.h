@@ -41,4 +41,4 @@ private:
     std::atomic<bool> fetchDue_{true};
 };
 
-}  // namespace nvx
+} // namespace nvx

@@ -12,11 +12,12 @@ constexpr int kLearnBytes = 18;
 bool ContainsNoCase(const std::string& text, const std::string& part)
 {
     return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+               return std::toupper(static_cast<unsigned char>(a)) ==
+                      std::toupper(static_cast<unsigned char>(b));
            }) != text.end();
 }
 
-}  // namespace
+} // namespace
 
 RelayLearnSearch::RelayLearnSearch(int relay)
 {
@@ -55,7 +56,7 @@ void RelayLearnSearch::SkipEcho()
         return;
     }
     if (text_.size() <= echo.size())
-        return;  // the echo so far, or all of it with nothing after yet
+        return; // the echo so far, or all of it with nothing after yet
     text_.erase(0, echo.size());
     if (!text_.empty() && text_.front() == '\n')
         text_.erase(0, 1);
@@ -101,4 +102,4 @@ void RelayLearnSearch::ReadResult(std::vector<std::string>& lines)
     }
 }
 
-}  // namespace nvx
+} // namespace nvx

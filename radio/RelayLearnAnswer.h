@@ -9,10 +9,10 @@
 namespace nvx {
 
 enum class RelayLearnOutcome {
-    Searching,       // nothing decided yet
-    Found,           // the relay answered: it is enrolled
-    AlreadyPresent,  // the panel knows the relay already
-    Failed,          // the panel acknowledged something other than this relay
+    Searching,      // nothing decided yet
+    Found,          // the relay answered: it is enrolled
+    AlreadyPresent, // the panel knows the relay already
+    Failed,         // the panel acknowledged something other than this relay
 };
 
 class RelayLearnSearch {
@@ -36,12 +36,12 @@ private:
     void ReadResult(std::vector<std::string>& lines);
 
     std::string command_;
-    std::string expected_;  // "r" + u0 as two digits
-    std::string values_;    // the 36 characters sent
-    std::string text_;    // what is still to be logged
-    std::string answer_;  // everything after the echo
+    std::string expected_; // "r" + u0 as two digits
+    std::string values_;   // the 36 characters sent
+    std::string text_;     // what is still to be logged
+    std::string answer_;   // everything after the echo
     Phase phase_ = Phase::Echo;
     RelayLearnOutcome outcome_ = RelayLearnOutcome::Searching;
 };
 
-}  // namespace nvx
+} // namespace nvx

@@ -13,16 +13,26 @@ namespace {
 constexpr std::uint8_t kNoReactionMarker = 0xFE;
 constexpr const char* kFailedColour = "clRed";
 
-bool Stopped(TDevVeltra& device) { return device.abortState || device.LinkStopping(); }
+bool Stopped(TDevVeltra& device)
+{
+    return device.abortState || device.LinkStopping();
+}
 
-int EventOf(int row) { return row / kRelayPartitions + 1; }
-int PartitionOf(int row) { return row % kRelayPartitions + 1; }
+int EventOf(int row)
+{
+    return row / kRelayPartitions + 1;
+}
+int PartitionOf(int row)
+{
+    return row % kRelayPartitions + 1;
+}
 
 // A failed row's cells go red; a row that came through clears a red mark an earlier failure left.
 void MarkRowCells(TDevVeltra& device, TformRadioRele& page, int row, bool failed)
 {
     for (int output = 1; output <= kRelayOutputs; ++output) {
-        const ControlRef cell{&page.Form(), TformRadioRele::EventCellName(output, PartitionOf(row), EventOf(row))};
+        const ControlRef cell{&page.Form(),
+                              TformRadioRele::EventCellName(output, PartitionOf(row), EventOf(row))};
         if (failed)
             device.MarkFailed(cell);
         else if (page.Form().get(cell.name).color == kFailedColour)
@@ -44,13 +54,14 @@ void ApplyStates(TDevVeltra& device, TFormRadioReleAll& list, int relay, const R
     for (int state = 1; state <= kRelayStates; ++state)
         for (int output = 1; output <= kRelayOutputs; ++output) {
             const ControlRef cell{&page->Form(), TformRadioRele::StateCellName(output, state)};
-            queue.PostInt(cell, ReactionOfStateByte(states.bytes[static_cast<std::size_t>(
-                                    (state - 1) * kRelayOutputs + output - 1)]));
+            queue.PostInt(
+                cell, ReactionOfStateByte(
+                          states.bytes[static_cast<std::size_t>((state - 1) * kRelayOutputs + output - 1)]));
             device.MarkPending(cell);
         }
 }
 
-}  // namespace
+} // namespace
 
 bool SendAccepted(TDevVeltra& device, const std::string& command, const ControlRef& mark)
 {
@@ -130,7 +141,8 @@ void ShowRelayTable(TDevVeltra& device, TformRadioRele& page)
             for (int output = 1; output <= kRelayOutputs; ++output)
                 device.Queue().PostInt(
                     {&page.Form(), TformRadioRele::EventCellName(output, PartitionOf(row), EventOf(row))},
-                    ReactionOfCode(table.RowAt(row)[static_cast<std::size_t>(RelayByte(page.Relay(), output))]));
+                    ReactionOfCode(
+                        table.RowAt(row)[static_cast<std::size_t>(RelayByte(page.Relay(), output))]));
         MarkRowCells(device, page, row, !fetched);
     }
 }
@@ -149,7 +161,8 @@ void MergeRelayPages(RelayReactionTable& table, const RelayCellReader& reactionO
             }
         for (int row = 0; row < RelayReactionTable::kRows; ++row)
             for (int byte = 0; byte < RelayReactionTable::kBytes; ++byte) {
-                const std::uint8_t code = merged[static_cast<std::size_t>(row)][static_cast<std::size_t>(byte)];
+                const std::uint8_t code =
+                    merged[static_cast<std::size_t>(row)][static_cast<std::size_t>(byte)];
                 if (code != RelayReactionTable::kNoReaction)
                     table.RowAt(row)[static_cast<std::size_t>(byte)] =
                         code == kNoReactionMarker ? RelayReactionTable::kNoReaction : code;
@@ -178,11 +191,12 @@ void WriteRelayTable(TDevVeltra& device, TFormRadioReleAll& list)
     }
     for (int relay = 1; relay <= kRelays && !Stopped(device); ++relay) {
         TformRadioRele* page = list.RelayPage(relay);
-        const ControlRef combo = page ? ControlRef{&page->Form(), TformRadioRele::kPartitionList} : ControlRef{};
+        const ControlRef combo =
+            page ? ControlRef{&page->Form(), TformRadioRele::kPartitionList} : ControlRef{};
         const int index = page ? std::max(page->Form().index(TformRadioRele::kPartitionList), 0) : 0;
         if (!SendAccepted(device, RelayPartitionWrite(relay, index), combo))
             device.Log("Ошибка при записи разделов радиореле");
     }
 }
 
-}  // namespace nvx
+} // namespace nvx

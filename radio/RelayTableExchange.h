@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "device/RelayReactionTable.h"
 #include "core/FormModel.h"
+#include "device/RelayReactionTable.h"
 
 namespace nvx {
 
@@ -44,4 +44,4 @@ void WriteRelayTable(TDevVeltra& device, TFormRadioReleAll& list);
 // and marked on `mark`.
 bool SendAccepted(TDevVeltra& device, const std::string& command, const ControlRef& mark = {});
 
-}  // namespace nvx
+} // namespace nvx

@@ -22,13 +22,13 @@ std::string Lower(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c == 0xD0 && next >= 0x90 && next <= 0x9F) {  // А..П
+        if (c == 0xD0 && next >= 0x90 && next <= 0x9F) { // А..П
             lower += {static_cast<char>(0xD0), static_cast<char>(next + 0x20)};
             ++i;
-        } else if (c == 0xD0 && next >= 0xA0 && next <= 0xAF) {  // Р..Я
+        } else if (c == 0xD0 && next >= 0xA0 && next <= 0xAF) { // Р..Я
             lower += {static_cast<char>(0xD1), static_cast<char>(next - 0x20)};
             ++i;
-        } else if (c == 0xD0 && next == 0x81) {  // Ё
+        } else if (c == 0xD0 && next == 0x81) { // Ё
             lower += {static_cast<char>(0xD1), static_cast<char>(0x91)};
             ++i;
         } else {
@@ -39,7 +39,10 @@ std::string Lower(const std::string& text)
 }
 
 // The path of a file name held in UTF-8.
-fs::path Utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path Utf8Path(const std::string& text)
+{
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 std::string Utf8Name(const fs::path& path)
 {
@@ -47,7 +50,7 @@ std::string Utf8Name(const fs::path& path)
     return std::string(name.begin(), name.end());
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<std::string>& RelayTemplateCells()
 {
@@ -98,7 +101,8 @@ std::string RelayTemplateNameProblem(const std::string& name)
 {
     const bool blank = name.find_first_not_of(" \t") == std::string::npos;
     const bool control = std::any_of(name.begin(), name.end(), [](char c) { return c >= 0 && c < ' '; });
-    if (blank || control || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+    if (blank || control || name.find_first_of("/\\") != std::string::npos ||
+        name.find("..") != std::string::npos)
         return "Недопустимое имя шаблона «" + name +
                "»: имя не может быть пустым и не может содержать символы / и \\, две точки подряд или "
                "управляющие символы";
@@ -182,4 +186,4 @@ bool RelayTemplateStore::Rename(const std::string& from, const std::string& to, 
     return true;
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -56,4 +56,4 @@ private:
     std::filesystem::path folder_;
 };
 
-}  // namespace nvx
+} // namespace nvx

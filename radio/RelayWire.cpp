@@ -37,14 +37,17 @@ struct EventKind {
     int step;
 };
 constexpr std::array<EventKind, kRelayEvents> kEventKinds{{
-    {0x02E6, 3},  // arming
-    {0x02E4, 3},  // disarming
-    {0x02F8, 1},  // alarm
-    {0x0316, 1},  // entry delay
-    {0x030C, 1},  // exit delay
+    {0x02E6, 3}, // arming
+    {0x02E4, 3}, // disarming
+    {0x02F8, 1}, // alarm
+    {0x0316, 1}, // entry delay
+    {0x030C, 1}, // exit delay
 }};
 
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsHex(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 bool HexFrom(const std::string& text, std::size_t from)
 {
@@ -59,13 +62,17 @@ std::uint8_t ByteAt(const std::string& text, std::size_t at)
 bool SameHexText(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
-bool ValidRelay(int relay) { return relay >= 1 && relay <= kRelays; }
+bool ValidRelay(int relay)
+{
+    return relay >= 1 && relay <= kRelays;
+}
 
-}  // namespace
+} // namespace
 
 std::string_view ReactionLegend(int reaction)
 {
@@ -87,7 +94,10 @@ int ReactionOfCode(std::uint8_t code)
     return 0;
 }
 
-int ReactionOfStateByte(std::uint8_t byte) { return ReactionOfCode(byte & 0x0F); }
+int ReactionOfStateByte(std::uint8_t byte)
+{
+    return ReactionOfCode(byte & 0x0F);
+}
 
 int RelayEventCode(int row)
 {
@@ -95,9 +105,15 @@ int RelayEventCode(int row)
     return kind.first + kind.step * (row % kRelayPartitions);
 }
 
-std::string RelayEventName(int row) { return std::string(PartitionEventText(RelayEventCode(row))); }
+std::string RelayEventName(int row)
+{
+    return std::string(PartitionEventText(RelayEventCode(row)));
+}
 
-std::string RelayRowQuery(int row) { return "+dr" + WriteHex(static_cast<std::uint32_t>(RelayEventCode(row)), 4); }
+std::string RelayRowQuery(int row)
+{
+    return "+dr" + WriteHex(static_cast<std::uint32_t>(RelayEventCode(row)), 4);
+}
 
 ValueForm RelayRowForm(int row)
 {
@@ -125,7 +141,10 @@ std::string RelayRowWrite(int row, const RelayReactionTable::Row& bytes)
     return command;
 }
 
-std::string RelayStatesQuery(int relay) { return "+df" + std::to_string(relay - 1); }
+std::string RelayStatesQuery(int relay)
+{
+    return "+df" + std::to_string(relay - 1);
+}
 
 ValueForm RelayStatesForm(int relay)
 {
@@ -152,7 +171,10 @@ std::string RelayStatesWrite(int relay, const std::array<int, kStateBytes>& reac
     return command;
 }
 
-ValueForm RelayPartitionsForm() { return HexForm(2 * kRelays); }
+ValueForm RelayPartitionsForm()
+{
+    return HexForm(2 * kRelays);
+}
 
 std::optional<int> RelayPartitionIndex(const std::string& value, int relay)
 {
@@ -172,4 +194,4 @@ std::string RelayPartitionWrite(int relay, int partitionIndex)
     return "+dz" + std::to_string(relay - 1) + "=" + WriteHex(static_cast<std::uint32_t>(partitionIndex), 2);
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -17,10 +17,10 @@ namespace nvx {
 inline constexpr int kRelays = 5;
 inline constexpr int kRelayOutputs = 6;
 inline constexpr int kRelayPartitions = 6;
-inline constexpr int kRelayEvents = 5;   // arming, disarming, alarm, entry delay, exit delay
-inline constexpr int kRelayStates = 3;   // current, link lost, power restored
+inline constexpr int kRelayEvents = 5; // arming, disarming, alarm, entry delay, exit delay
+inline constexpr int kRelayStates = 3; // current, link lost, power restored
 inline constexpr int kReactions = 13;
-inline constexpr int kNoReaction = 12;   // "Нет реакции"
+inline constexpr int kNoReaction = 12;    // "Нет реакции"
 inline constexpr int kStateReactions = 5; // a state cell offers the first five reactions
 inline constexpr int kStateBytes = kRelayOutputs * kRelayStates;
 
@@ -34,9 +34,15 @@ int ReactionOfCode(std::uint8_t code);
 int ReactionOfStateByte(std::uint8_t byte);
 
 // Table row of event k (1..5: arming, disarming, alarm, entry delay, exit delay) of partition p.
-constexpr int RelayRow(int event, int partition) { return (event - 1) * kRelayPartitions + partition - 1; }
+constexpr int RelayRow(int event, int partition)
+{
+    return (event - 1) * kRelayPartitions + partition - 1;
+}
 // Byte of output r (1..6) of relay u (1..5) within a row.
-constexpr int RelayByte(int relay, int output) { return (relay - 1) * kRelayOutputs + output - 1; }
+constexpr int RelayByte(int relay, int output)
+{
+    return (relay - 1) * kRelayOutputs + output - 1;
+}
 // The panel's code of a table row's event (row 0 is 02E6, arming of partition 1).
 int RelayEventCode(int row);
 // What the log says before a row's exchange: its event name.
@@ -72,4 +78,4 @@ std::optional<int> RelayPartitionIndex(const std::string& value, int relay);
 // "+dz" + (u - 1) + "=" + the index as two hexadecimal digits.
 std::string RelayPartitionWrite(int relay, int partitionIndex);
 
-}  // namespace nvx
+} // namespace nvx

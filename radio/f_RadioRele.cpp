@@ -14,9 +14,12 @@ namespace nvx {
 namespace {
 
 // "R" digit "R" digit "S" digit, or "R" digit "S" digit, each digit within its range.
-bool DigitIn(char c, int last) { return c >= '1' && c <= static_cast<char>('0' + last); }
+bool DigitIn(char c, int last)
+{
+    return c >= '1' && c <= static_cast<char>('0' + last);
+}
 
-}  // namespace
+} // namespace
 
 TformRadioRele::TformRadioRele(TDevVeltra& device, TFormRadioReleAll& list, int relay)
     : TformIncl("formRadioRele0" + std::to_string(relay), page_id::kRelayList + relay, "Настройка радиореле"),
@@ -178,8 +181,8 @@ void TformRadioRele::SaveTemplate()
     const std::string chosen = ChosenTemplate();
     if (!dialogs_.askName)
         return;
-    const auto name =
-        dialogs_.askName("Сохранение шаблона", "Укажите имя нового шаблона", chosen.empty() ? kNewTemplateName : chosen);
+    const auto name = dialogs_.askName("Сохранение шаблона", "Укажите имя нового шаблона",
+                                       chosen.empty() ? kNewTemplateName : chosen);
     if (!name)
         return;
     if (const std::string problem = RelayTemplateNameProblem(*name); !problem.empty()) {
@@ -290,4 +293,4 @@ void TformRadioRele::WriteToDevice(TDevVeltra& device)
         WriteRelayTable(device, list_);
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -22,8 +22,9 @@ class TFormRadioReleAll;
 // question is answered No and a name is not given.
 struct RelayTemplateDialogs {
     // Input box: title, prompt, proposed text; nothing when cancelled.
-    std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)> askName;
-    std::function<bool(const std::string& text)> confirm;  // Yes/No (Yes/Cancel for an overwrite)
+    std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)>
+        askName;
+    std::function<bool(const std::string& text)> confirm; // Yes/No (Yes/Cancel for an overwrite)
     std::function<void(const std::string& text)> showError;
 };
 
@@ -95,10 +96,10 @@ private:
     TFormRadioReleAll& list_;
     int relay_;
     RelayTemplateDialogs dialogs_;
-    std::vector<std::string> refusedValues_;  // interface thread
-    std::string paletteCell_;  // interface thread
-    bool shown_ = false;       // interface thread
+    std::vector<std::string> refusedValues_; // interface thread
+    std::string paletteCell_;                // interface thread
+    bool shown_ = false;                     // interface thread
     int subscription_ = 0;
 };
 
-}  // namespace nvx
+} // namespace nvx

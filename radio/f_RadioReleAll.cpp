@@ -32,9 +32,12 @@ constexpr const char* kNote =
 constexpr const char* k24HourNote =
     "При восстановлении 24-часового раздела реле отрабатывает сценарий \"постановка под охрану\".";
 
-std::string DeleteCommand(int relay) { return "+dl" + std::to_string(relay - 1); }
+std::string DeleteCommand(int relay)
+{
+    return "+dl" + std::to_string(relay - 1);
+}
 
-}  // namespace
+} // namespace
 
 TFormRadioReleAll::TFormRadioReleAll(TDevVeltra& device, TformMessageDlg& dialog)
     : TformIncl(kFormName, page_id::kRelayList, "Настройка радиореле"), device_(device), dialog_(dialog)
@@ -58,8 +61,14 @@ TFormRadioReleAll::TFormRadioReleAll(TDevVeltra& device, TformMessageDlg& dialog
 
 TFormRadioReleAll::~TFormRadioReleAll() = default;
 
-std::string TFormRadioReleAll::IndicatorName(int relay) { return "Shape" + std::to_string(relay); }
-std::string TFormRadioReleAll::ButtonName(int relay) { return "AddDelBut" + std::to_string(relay); }
+std::string TFormRadioReleAll::IndicatorName(int relay)
+{
+    return "Shape" + std::to_string(relay);
+}
+std::string TFormRadioReleAll::ButtonName(int relay)
+{
+    return "AddDelBut" + std::to_string(relay);
+}
 
 bool TFormRadioReleAll::Enrolled(int relay) const
 {
@@ -124,7 +133,10 @@ void TFormRadioReleAll::ReadFromDevice(TDevVeltra& device)
             ShowRelayTable(device, *page);
 }
 
-void TFormRadioReleAll::WriteToDevice(TDevVeltra& device) { WriteRelayTable(device, *this); }
+void TFormRadioReleAll::WriteToDevice(TDevVeltra& device)
+{
+    WriteRelayTable(device, *this);
+}
 
 void TFormRadioReleAll::EnrolRelay()
 {
@@ -157,7 +169,8 @@ void TFormRadioReleAll::EnrolRelay()
                     for (const std::string& line : search.Take(slice))
                         device.Log(line);
                     slice.clear();
-                    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(searchLimitMs_.load())) {
+                    if (std::chrono::steady_clock::now() - start >=
+                        std::chrono::milliseconds(searchLimitMs_.load())) {
                         show(kNotFound);
                         break;
                     }
@@ -248,4 +261,4 @@ void TFormRadioReleAll::ResetAll()
     device_.UnlockCommands();
 }
 
-}  // namespace nvx
+} // namespace nvx

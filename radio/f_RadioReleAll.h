@@ -29,8 +29,8 @@ public:
     TFormRadioReleAll(TDevVeltra& device, TformMessageDlg& dialog);
     ~TFormRadioReleAll() override;
 
-    static std::string IndicatorName(int relay);  // "Shape1".."Shape5"
-    static std::string ButtonName(int relay);     // "AddDelBut1".."AddDelBut5"
+    static std::string IndicatorName(int relay); // "Shape1".."Shape5"
+    static std::string ButtonName(int relay);    // "AddDelBut1".."AddDelBut5"
 
     // Whether the list shows relay u (1..5) as enrolled: its relay page may open. Any thread.
     bool Enrolled(int relay) const;
@@ -72,4 +72,4 @@ private:
     std::string lastStateCommand_;
 };
 
-}  // namespace nvx
+} // namespace nvx

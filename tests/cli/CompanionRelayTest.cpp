@@ -66,5 +66,5 @@ TEST(CliRelays, AProfileWithoutTheRelaysIsNotWrittenToThem)
     EXPECT_EQ(panel.wireLog().find("+dr"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace nvx::test
+} // namespace
+} // namespace nvx::test

@@ -43,9 +43,9 @@ TEST(DevSimPanelRelays, RowsStatesAndPartitionsHoldTheirForms)
     EXPECT_EQ(panel.ask("+dz"), "+dz\r0000000000\r\nOK\r\n");
     EXPECT_EQ(panel.ask("+dz3=05"), "+dz3=05\rOK\r\n");
     EXPECT_EQ(panel.process.state().at("dz"), "0000000500");
-    for (const std::string& refused : std::vector<std::string>{"+dr02E6=" + row.substr(2), "+dr02E5",
-                                                               "+dr0200=" + row, "+df1=" + std::string(34, '0'),
-                                                               "+dz5=01", "+dz0=1", "+df5"})
+    for (const std::string& refused :
+         std::vector<std::string>{"+dr02E6=" + row.substr(2), "+dr02E5", "+dr0200=" + row,
+                                  "+df1=" + std::string(34, '0'), "+dz5=01", "+dz0=1", "+df5"})
         EXPECT_EQ(panel.ask(refused), refused + "\rERR\r\n") << refused;
     // The signal monitor's "+dr" is not a relay row: the rest of the panel answers it.
     EXPECT_EQ(panel.ask("+dr"), "+dr\rERR\r\n");
@@ -60,7 +60,7 @@ TEST(DevSimPanelRelays, LearnVerdictsAndDelete)
     struct Case {
         const char* result;
         std::string answer;
-        const char* states;  // df0 afterwards, first two characters
+        const char* states; // df0 afterwards, first two characters
     };
     const Case cases[] = {
         {"found", "r00" + kLearnValues + "\r\n", "01"},
@@ -82,5 +82,5 @@ TEST(DevSimPanelRelays, LearnVerdictsAndDelete)
     EXPECT_EQ(panel.process.state().at("df2").substr(0, 2), "20");
 }
 
-}  // namespace
-}  // namespace nvx::test
+} // namespace
+} // namespace nvx::test

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "PagePane.h"
@@ -73,7 +73,7 @@ TEST_F(RelayPageViewTest, CellsShowTheirReactionAndThePaletteChoosesInOneClick)
 
     widget<QToolButton>(view, "R1S2")->click();
     EXPECT_EQ(visibleChoices(), 5);
-    view.Palette()->hide();  // a click elsewhere
+    view.Palette()->hide(); // a click elsewhere
     EXPECT_FALSE(page.Form().visible(TformRadioRele::kPalette));
     EXPECT_EQ(page.Reaction("R1S2"), 0);
 }
@@ -128,5 +128,5 @@ TEST(RelayTemplatesDialogTest, ListsSortedAndRenamesAndDeletesTheSelected)
     fs::remove_all(folder);
 }
 
-}  // namespace
-}  // namespace nvx
+} // namespace
+} // namespace nvx

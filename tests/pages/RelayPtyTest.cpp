@@ -59,18 +59,27 @@ public:
     TformRadioRele& relay(int u) { return *page().RelayPage(u); }
     std::string store(const std::string& name) { return sim.state()[name]; }
     FormModel& dialog() { return d.session.MessageDialog().Form(); }
-    bool Press(int u) { return Run([this, u] { form().trigger(TFormRadioReleAll::ButtonName(u)); }); }
-    bool Showing(int pageId) { return d.session.CurrentPage() && d.session.CurrentPage()->PageId() == pageId; }
+    bool Press(int u)
+    {
+        return Run([this, u] { form().trigger(TFormRadioReleAll::ButtonName(u)); });
+    }
+    bool Showing(int pageId)
+    {
+        return d.session.CurrentPage() && d.session.CurrentPage()->PageId() == pageId;
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RelayPty, ListReadTakesStatesTableStatesAndShowsEveryPage)
 {
     // Relay 2 enrolled: output 1 blinks at 0.5 Hz now, output 2 was just enrolled (80); relay 2's
     // output 2 turns on for 5 minutes when partition 3 is armed; relay 2's loop is in partition 4.
     const std::string states = "11" + std::string("0580") + std::string(32, '0');
-    RelayPages r({"--set", "df1=" + states, "--set", "dr02EC=FFFFFFFFFFFF" "FF11" + std::string(44, 'F'),
+    RelayPages r({"--set", "df1=" + states, "--set",
+                  "dr02EC=FFFFFFFFFFFF"
+                  "FF11" +
+                      std::string(44, 'F'),
                   "--set", "dz=0003000000"});
     ASSERT_TRUE(r.connected);
     ASSERT_TRUE(r.Read());
@@ -110,10 +119,10 @@ TEST(RelayPty, ListWriteSendsThirtyRowsAndFivePartitionsWithNoReactionAsFf)
 {
     RelayPages r;
     ASSERT_TRUE(r.connected);
-    r.relay(1).Form().setIndex("R2R3S1", 10);  // on for 5 minutes when partition 3 is armed
+    r.relay(1).Form().setIndex("R2R3S1", 10); // on for 5 minutes when partition 3 is armed
     r.relay(5).Form().setIndex("R6R6S5", 12);
     r.relay(3).Form().setIndex(TformRadioRele::kPartitionList, 5);
-    r.relay(2).Form().setIndex("R1S1", 1);  // a state: never sent by the list
+    r.relay(2).Form().setIndex("R1S1", 1); // a state: never sent by the list
     ASSERT_TRUE(r.Write());
 
     const Lines sent = r.Sent();
@@ -167,7 +176,9 @@ TEST(RelayPty, RelayPageOpensOnlyWhileEnrolledAndWritesItsStateFirst)
     EXPECT_EQ(sent.front(), "+df0=01" + std::string(32, '0') + "05") << "the state goes first";
     EXPECT_EQ(Lines(sent.begin() + 1, sent.begin() + 31).size(), 30u);
     EXPECT_TRUE(sent[31].starts_with("+dz0="));
-    EXPECT_EQ(r.store("df0"), "01" "01" + std::string(32, '0') + "05");
+    EXPECT_EQ(r.store("df0"), "01"
+                              "01" +
+                                  std::string(32, '0') + "05");
     EXPECT_EQ(r.store("dr0317").substr(4, 2), "0F") << "output 3's entry delay of partition 2";
     EXPECT_FALSE(r.LogHas("Ошибка"));
 
@@ -196,7 +207,7 @@ TEST(RelayPty, EnrolmentOutcomesReadTheStatesAgain)
         const char* name;
         std::vector<std::string> controls;
         const char* message;
-        bool enrolled;       // what the panel holds afterwards
+        bool enrolled; // what the panel holds afterwards
         bool searched = true;
     };
     const Case cases[] = {
@@ -204,7 +215,11 @@ TEST(RelayPty, EnrolmentOutcomesReadTheStatesAgain)
         {"already present", {"learn-result known:01"}, "Радиореле уже присутствует в системе", true},
         {"nothing found", {"learn-result absent"}, "Радиореле не найдено", false},
         {"another relay answers", {"learn-result absent", "garble-echo +L0 1"}, "Поиск радиореле", false},
-        {"old information kept", {"reject +dl0"}, "Не удалось удалить старую информацио о реле", false, false},
+        {"old information kept",
+         {"reject +dl0"},
+         "Не удалось удалить старую информацио о реле",
+         false,
+         false},
         {"no learn mode", {"reject +l=5"}, "Не удалось перейти в режим добавления радиореле", false, false},
     };
     for (const Case& c : cases) {
@@ -220,7 +235,8 @@ TEST(RelayPty, EnrolmentOutcomesReadTheStatesAgain)
         const Lines sent = r.Sent();
         if (c.searched) {
             ASSERT_EQ(sent.size(), 10u);
-            EXPECT_EQ(Lines(sent.begin(), sent.begin() + 4), (Lines{"+dl0", "+l=5", "+L0=" + kLearnValues, "+l=0"}));
+            EXPECT_EQ(Lines(sent.begin(), sent.begin() + 4),
+                      (Lines{"+dl0", "+l=5", "+L0=" + kLearnValues, "+l=0"}));
             EXPECT_EQ(Lines(sent.begin() + 4, sent.end()), StateQueries()) << "what the panel holds decides";
         } else {
             EXPECT_EQ(sent.back(), "+dz");
@@ -230,7 +246,8 @@ TEST(RelayPty, EnrolmentOutcomesReadTheStatesAgain)
         EXPECT_EQ(r.form().text("AddDelBut1"), c.enrolled ? "Удалить" : "Добавить");
         EXPECT_EQ(r.store("l"), "0");
         EXPECT_TRUE(r.d.session.Device().relayTable.FetchDue());
-        EXPECT_EQ(r.LogHas("АЛАРМА!!!! Что-то пошло не так ("), std::string(c.name) == "another relay answers");
+        EXPECT_EQ(r.LogHas("АЛАРМА!!!! Что-то пошло не так ("),
+                  std::string(c.name) == "another relay answers");
         r.d.session.MessageDialog().Close();
     }
 }
@@ -240,7 +257,8 @@ TEST(RelayPty, ClosingTheSearchEndsTheEnrolment)
     RelayPages r({"--learn-result", "silent"});
     ASSERT_TRUE(r.connected);
     r.Start([&] { r.form().trigger("AddDelBut3"); });
-    ASSERT_TRUE(r.d.ServeUntil([&] { return r.sim.wireLog().find("+L2=" + kLearnValues) != std::string::npos; }, 20s));
+    ASSERT_TRUE(r.d.ServeUntil(
+        [&] { return r.sim.wireLog().find("+L2=" + kLearnValues) != std::string::npos; }, 20s));
     r.d.session.MessageDialog().Close();
     ASSERT_TRUE(r.Finish());
     const Lines sent = r.Sent();
@@ -252,8 +270,8 @@ TEST(RelayPty, ClosingTheSearchEndsTheEnrolment)
 
 TEST(RelayPty, DeleteAsksThenFreesAndResetClearsTheTable)
 {
-    RelayPages r({"--set", "df3=31" + std::string(36, '0'), "--set", "dz=0000000500",
-                  "--set", "dr02E6=" + std::string(60, '0')});
+    RelayPages r({"--set", "df3=31" + std::string(36, '0'), "--set", "dz=0000000500", "--set",
+                  "dr02E6=" + std::string(60, '0')});
     ASSERT_TRUE(r.connected);
     ASSERT_TRUE(r.Read());
     ASSERT_TRUE(r.page().Enrolled(4));

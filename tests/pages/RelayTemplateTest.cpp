@@ -32,15 +32,16 @@ protected:
         fs::remove_all(root);
         list.Templates().SetFolder(folder);
         for (TformRadioRele* page : {&first, &third})
-            page->SetTemplateDialogs({[this](const std::string&, const std::string&, const std::string& proposed) {
-                                          proposedName = proposed;
-                                          return givenName;
-                                      },
-                                      [this](const std::string& text) {
-                                          questions.push_back(text);
-                                          return answer;
-                                      },
-                                      [this](const std::string& text) { errors.push_back(text); }});
+            page->SetTemplateDialogs(
+                {[this](const std::string&, const std::string&, const std::string& proposed) {
+                     proposedName = proposed;
+                     return givenName;
+                 },
+                 [this](const std::string& text) {
+                     questions.push_back(text);
+                     return answer;
+                 },
+                 [this](const std::string& text) { errors.push_back(text); }});
     }
     ~RelayTemplates() override { fs::remove_all(root); }
 
@@ -184,4 +185,4 @@ TEST_F(RelayTemplates, DeleteAsksAndRenameKeepsTheFile)
     EXPECT_TRUE(first.Form().get(TformRadioRele::kTemplates).items.empty());
 }
 
-}  // namespace
+} // namespace

@@ -69,12 +69,12 @@ TEST(RelayWire, MergeSendsNoReactionAsFfAndKeepsBytesNoPageSets)
 {
     RelayReactionTable table;
     table.Reset();
-    table.RowAt(4)[29] = 0x11;  // relay 5, output 6: no page below sets it
+    table.RowAt(4)[29] = 0x11; // relay 5, output 6: no page below sets it
     MergeRelayPages(table, [](int relay, int row, int output) {
         if (relay == 5)
             return -1;
         if (relay == 1 && row == RelayRow(1, 3) && output == 2)
-            return 10;  // on for 5 minutes when partition 3 is armed
+            return 10; // on for 5 minutes when partition 3 is armed
         return kNoReaction;
     });
     EXPECT_EQ(table.RowAt(RelayRow(1, 3))[1], 0x11);
@@ -82,7 +82,8 @@ TEST(RelayWire, MergeSendsNoReactionAsFfAndKeepsBytesNoPageSets)
     for (int row = 0; row < RelayReactionTable::kRows; ++row)
         for (std::uint8_t byte : table.RowAt(row))
             EXPECT_NE(byte, 0xFE) << "row " << row;
-    EXPECT_EQ(RelayRowWrite(RelayRow(1, 3), table.RowAt(RelayRow(1, 3))), "+dr02EC=FF11" + std::string(56, 'F'));
+    EXPECT_EQ(RelayRowWrite(RelayRow(1, 3), table.RowAt(RelayRow(1, 3))),
+              "+dr02EC=FF11" + std::string(56, 'F'));
 }
 
 TEST(RelayLearnAnswer, FollowsEchoAcknowledgementAndResult)
@@ -99,7 +100,8 @@ TEST(RelayLearnAnswer, FollowsEchoAcknowledgementAndResult)
     const std::string sent = probe.Command().substr(4);
     const Case cases[] = {
         {"found in one line", {echo + "r00" + sent + "\r\n"}, RelayLearnOutcome::Found},
-        {"found in pieces", {echo.substr(0, 10), echo.substr(10) + "r0", "0\r\n", "r00" + sent.substr(0, 6), sent.substr(6)},
+        {"found in pieces",
+         {echo.substr(0, 10), echo.substr(10) + "r0", "0\r\n", "r00" + sent.substr(0, 6), sent.substr(6)},
          RelayLearnOutcome::Found},
         {"no echo", {"r00" + sent}, RelayLearnOutcome::Found},
         {"known", {echo + "r00ResetAdd\r\n"}, RelayLearnOutcome::AlreadyPresent},

@@ -72,9 +72,15 @@ int RelayOf(const std::string& name, const std::string& prefix)
     return digit >= '0' && digit < '0' + PanelRelays::kRelays ? digit - '0' : -1;
 }
 
-std::string StatesKey(int relay) { return "df" + std::to_string(relay); }
+std::string StatesKey(int relay)
+{
+    return "df" + std::to_string(relay);
+}
 
-Reply::Later After(Milliseconds delay, std::function<std::string()> produce) { return {delay, std::move(produce)}; }
+Reply::Later After(Milliseconds delay, std::function<std::string()> produce)
+{
+    return {delay, std::move(produce)};
+}
 
 } // namespace
 
