@@ -119,17 +119,6 @@ std::array<int, kStateBytes> TformRadioRele::StateReactions() const
     return reactions;
 }
 
-void TformRadioRele::SetDefaults()
-{
-    for (int output = 1; output <= kRelayOutputs; ++output) {
-        for (int partition = 1; partition <= kRelayPartitions; ++partition)
-            for (int event = 1; event <= kRelayEvents; ++event)
-                form_.setIndex(EventCellName(output, partition, event), kNoReaction);
-        for (int state = 1; state <= kRelayStates; ++state)
-            form_.setIndex(StateCellName(output, state), 0);
-    }
-}
-
 void TformRadioRele::OnControlChanged(const std::string& name)
 {
     if (name != form_.name())

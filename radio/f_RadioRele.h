@@ -83,8 +83,6 @@ public:
     bool EmptiedBeforeRead() const override { return false; }
     // The write command keeps the marks: a cell the last exchange failed stays marked.
     void ClearMarks() override {}
-    bool HasDefaults() const override { return true; }
-    void SetDefaults() override;
 
 private:
     void OnControlChanged(const std::string& name);

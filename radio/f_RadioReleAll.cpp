@@ -23,6 +23,7 @@ constexpr const char* kSearching = "Поиск радиореле";
 constexpr const char* kDeleteQuestion = "Вы действительно хотите удалить радиореле?";
 constexpr const char* kOldInfoError = "Не удалось удалить старую информацио о реле";
 constexpr const char* kLearnModeError = "Не удалось перейти в режим добавления радиореле";
+constexpr const char* kWorkingModeError = "Не удалось вернуть панель в рабочий режим";
 constexpr const char* kFound = "Радиореле успешно добавлено";
 constexpr const char* kAlreadyPresent = "Радиореле уже присутствует в системе";
 constexpr const char* kNotFound = "Радиореле не найдено";
@@ -184,7 +185,7 @@ void TFormRadioReleAll::EnrolRelay()
                     device.Log(search.Rest());
             }
             if (!SendAccepted(device, "+l=0"))
-                device.Log(kLearnModeError);
+                device.Log(kWorkingModeError);
         }
     } catch (const std::exception&) {
         show(kLearnModeError);
