@@ -190,8 +190,15 @@ TEST(RelayPty, RelayPageOpensOnlyWhileEnrolledAndWritesItsStateFirst)
     EXPECT_TRUE(r.LogHas("нет верного ответа панели на команды +df0="));
     EXPECT_EQ(r.relay(1).Form().get("R6S3").color, "clRed");
 
-    // The relay was deleted behind the program's back: its page no longer opens once read.
+    // Job 40 sends the state written last again, and a refusal is not taken for done.
+    ASSERT_TRUE(r.Run([&] { r.d.session.Link()->SetJob(TFormRadioReleAll::kJobResendState); }));
+    EXPECT_EQ(r.Sent(), Lines{sent.front()});
+    EXPECT_TRUE(r.LogHas("Ошибка записи состояния радиореле"));
     r.sim.control("unreject +df0=");
+    ASSERT_TRUE(r.Run([&] { r.d.session.Link()->SetJob(TFormRadioReleAll::kJobResendState); }));
+    EXPECT_FALSE(r.LogHas("Ошибка"));
+
+    // The relay was deleted behind the program's back: its page no longer opens once read.
     r.d.session.SelectPage(page_id::kRelayList);
     r.sim.control("set df0 00" + std::string(36, '0'));
     ASSERT_TRUE(r.Read());
