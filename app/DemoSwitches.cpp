@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/MainForm.h"
+#include "device/PageDirectory.h"
 #include "shell/Session.h"
 
 namespace nvx {
@@ -79,6 +80,9 @@ void ApplyDemoSwitches(TForm1& window, Session& session)
         window.setConnectDialogSkipped(true);
     bool numbered = false;
     const int pageId = qEnvironmentVariableIntValue("NVX_PAGE", &numbered);
+    // The relay pages live under the tree's hidden relay nodes (Ctrl+Alt+R brings them).
+    if (numbered && pageId >= page_id::kRelayList && pageId <= page_id::kRelayList + 5)
+        session.ToggleRelayNodes();
     if (numbered)
         session.SelectPage(pageId);
     if (const QString path = qEnvironmentVariable("NVX_SCREENSHOT"); !path.isEmpty())

@@ -38,6 +38,7 @@
 #include "app/PageTreeView.h"
 #include "app/PageViews.h"
 #include "app/QtText.h"
+#include "app/RelayTemplatesDialog.h"
 #include "app/SplashDlg.h"
 #include "app/UpdateInsDialog.h"
 #include "app/UpdateInsertionDialog.h"
@@ -48,6 +49,7 @@
 #include "device/PageDirectory.h"
 #include "pages/f_Razd.h"
 #include "pages/f_common.h"
+#include "radio/f_RadioReleAll.h"
 #include "shell/Session.h"
 #include "shell/WindowModels.h"
 
@@ -145,6 +147,8 @@ TForm1::TForm1(Session& session, QWidget* parent)
     if (auto* partitions = dynamic_cast<TformRazd*>(session_.Page(page_id::kPartitions)))
         partitions->ApplyProgramSwitches(settings_);
     session_.MessageDialog().ApplyProgramSwitches(settings_);
+    if (auto* relays = dynamic_cast<TFormRadioReleAll*>(session_.Page(page_id::kRelayList)))
+        relays->Templates().SetFolder(settingsFolder_ / kRelayTemplatesFolder);
     WindowGeometry(settingsFolder_ / kWindowsFile, form_.name()).Load(*this, keptSizes());
 
     splash_ = new TdlgSplash(session_.Splash(), this);
@@ -273,6 +277,10 @@ void TForm1::buildCommands()
     setCommand("mnuLoad", [this] { loadProfileCommand(); });
     setCommand("mnuExit", [this] { close(); });
     setCommand("mnuAbout", [this] { about_->exec(); });
+    setCommand("N6", [this] {
+        if (auto* relays = dynamic_cast<TFormRadioReleAll*>(session_.Page(page_id::kRelayList)))
+            RelayTemplatesDialog(relays->Templates(), this).exec();
+    });
 
     // The window sees these keys before its controls do.
     auto addKey = [this](QKeySequence keys, std::function<void()> command) {

@@ -8,6 +8,8 @@
 #include "app/NvxPageView.h"
 #include "app/RadioPageView.h"
 #include "app/RazdPageView.h"
+#include "app/RelayListPageView.h"
+#include "app/RelayPageView.h"
 #include "app/ShleifPageView.h"
 #include "app/WaysPageView.h"
 #include "device/PageDirectory.h"
@@ -48,7 +50,11 @@ QWidget* CreatePageView(TformIncl& page, Session& /*session*/, QWidget* parent)
         return new RazdPageView(static_cast<TformRazd&>(page), parent);
     case page_id::kWiredLoops:
         return new ShleifPageView(static_cast<TformShleif&>(page), parent);
+    case page_id::kRelayList:
+        return new RelayListPageView(static_cast<TFormRadioReleAll&>(page), parent);
     default:
+        if (auto* relay = dynamic_cast<TformRadioRele*>(&page))
+            return new RelayPageView(*relay, parent);
         return nullptr;
     }
 }

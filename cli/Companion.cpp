@@ -41,6 +41,23 @@ std::string DeviceKind(int type)
     }
 }
 
+bool IsRelayPage(int pageId)
+{
+    return pageId > page_id::kRelayList && pageId <= page_id::kRelayList + 5;
+}
+
+// The pages whose profile settings a write sends: those of write all, and every relay page when
+// the relay list or a relay page is written (the reaction table holds all five).
+std::vector<int> PagesWritten(const Request& request)
+{
+    std::vector<int> written = WriteAllOrder();
+    if (request.action == Action::WritePage &&
+        (request.pageId == page_id::kRelayList || IsRelayPage(request.pageId)))
+        for (int relay = 1; relay <= 5; ++relay)
+            written.push_back(page_id::kRelayList + relay);
+    return written;
+}
+
 std::string Joined(const std::vector<std::string>& parts, const std::string& separator)
 {
     std::string text;
@@ -52,11 +69,11 @@ std::string Joined(const std::vector<std::string>& parts, const std::string& sep
 // Sections of pages that write to the device and keep settings in a profile but are missing
 // from it. Loading such a profile gives those pages their defaults, and a write would send
 // them: for the general settings page the factory master key among them.
-std::vector<std::string> MissingPageSections(const IniFile& profile, const std::vector<TformIncl*>& pages)
+std::vector<std::string> MissingPageSections(const IniFile& profile, const std::vector<TformIncl*>& pages,
+                                             const std::vector<int>& written)
 {
     IniFile probe{std::filesystem::path()}; // never saved: it only shows which sections pages write
     std::vector<std::string> missing;
-    const std::vector<int>& written = WriteAllOrder();
     for (TformIncl* page : pages) {
         if (std::find(written.begin(), written.end(), page->PageId()) == written.end())
             continue;
@@ -71,10 +88,10 @@ std::vector<std::string> MissingPageSections(const IniFile& profile, const std::
 // Keys that pages written to the device keep in a profile but that the profile lacks (its
 // section present), and values the pages could not send as they stand. Either would send
 // something the user never had: a default in place of the missing key, a cut or replaced value.
-std::vector<std::string> UnusableProfileKeys(const IniFile& profile, const std::vector<TformIncl*>& pages)
+std::vector<std::string> UnusableProfileKeys(const IniFile& profile, const std::vector<TformIncl*>& pages,
+                                             const std::vector<int>& written)
 {
     std::vector<std::string> unusable;
-    const std::vector<int>& written = WriteAllOrder();
     for (TformIncl* page : pages) {
         if (std::find(written.begin(), written.end(), page->PageId()) == written.end())
             continue;
@@ -112,6 +129,9 @@ Companion::Companion(Request request, std::ostream& results, Progress& progress,
             OnStatus(session_.Splash().text("Panel2"));
     });
     session_.BuildTree();
+    // The relay pages are reachable and read all reads the relay list, so that a profile keeps
+    // what the panel's relays do.
+    session_.ToggleRelayNodes();
 }
 
 RunOutcome Companion::Run()
@@ -199,7 +219,8 @@ RunOutcome Companion::LoadProfile()
         return RunOutcome::Failure(ExitCode::Usage, "Не удалось прочитать файл настроек " + request_.profile +
                                                         ": " + loaded.error);
     if (request_.Writes()) {
-        if (const auto missing = MissingPageSections(*profile_, session_.Pages()); !missing.empty())
+        const auto missing = MissingPageSections(*profile_, session_.Pages(), PagesWritten(request_));
+        if (!missing.empty())
             return RunOutcome::Failure(ExitCode::Usage,
                                        "В файле настроек " + request_.profile +
                                            " нет страниц: " + Joined(missing, ", ") +
@@ -209,7 +230,8 @@ RunOutcome Companion::LoadProfile()
     if (exists)
         session_.LoadConnectionSettings(*profile_);
     if (request_.Writes()) {
-        if (const auto unusable = UnusableProfileKeys(*profile_, session_.Pages()); !unusable.empty())
+        const auto unusable = UnusableProfileKeys(*profile_, session_.Pages(), PagesWritten(request_));
+        if (!unusable.empty())
             return RunOutcome::Failure(ExitCode::Usage,
                                        "Файл настроек " + request_.profile +
                                            " не годится для записи, ничего не отправлено:\n" +
@@ -331,6 +353,8 @@ RunOutcome Companion::RunPageJob()
     std::optional<PageVisits> visits;
     if (all)
         visits.emplace(session_.Pages());
+    else if (TformIncl* page = session_.Page(request_.pageId); page && IsRelayPage(request_.pageId))
+        session_.ShowPage(*page);  // the window's check that the relay is enrolled needs a list read first
     else
         session_.SelectPage(request_.pageId);
     StartWatching();

@@ -11,6 +11,9 @@ constexpr const char* kFailed = "clRed";
 
 bool Marked(const Control& c, const char* colour)
 {
+    // A shape's fill is what it shows (a relay's indicator is red while not enrolled), never a mark.
+    if (c.kind == ControlKind::Shape)
+        return false;
     return c.color == colour || c.fontColor == colour;
 }
 

@@ -361,6 +361,7 @@ void ApplyColourCommand(const ControlRef& control, const std::string& colourName
         case ControlKind::Edit:
         case ControlKind::MaskEdit:
         case ControlKind::SpinEdit:
+        case ControlKind::RadioGroup: // a relay page's reaction cell: its frame
             c.color = colourName;
             break;
         case ControlKind::CheckBox:

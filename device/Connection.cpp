@@ -75,6 +75,7 @@ void TDevVeltra::Connect()
     TModem& link = *link_;
     connectionEstablished = false;
     dkSelector = 1;
+    relayTable.MarkForFetch();
     if (!link.DialModem(0)) {
         StopLink();
         FinishConnect();

@@ -16,6 +16,7 @@
 #include "core/InterfaceCalls.h"
 #include "core/OutArray.h"
 #include "device/PageDirectory.h"
+#include "device/RelayReactionTable.h"
 #include "device/ValueForm.h"
 #include "device/device.h"
 
@@ -143,6 +144,8 @@ public:
     std::atomic<bool> onlineLogConnected{false};
     std::atomic<int> historyPosition{-1};
     std::atomic<int> lastConverterReading{0};
+    // The radio relays' reactions between exchanges (link thread) and the mark that they are stale.
+    RelayReactionTable relayTable;
 
 private:
     void Connect();

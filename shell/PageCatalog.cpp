@@ -7,6 +7,8 @@
 #include "pages/f_GPRS.h"
 #include "pages/f_NVX.h"
 #include "radio/f_Radio.h"
+#include "radio/f_RadioRele.h"
+#include "radio/f_RadioReleAll.h"
 #include "pages/f_Razd.h"
 #include "pages/f_Shleif.h"
 #include "pages/f_common.h"
@@ -31,6 +33,11 @@ std::vector<std::unique_ptr<TformIncl>> CreatePages(TDevVeltra& device, TformMes
     pages.push_back(std::make_unique<TformBibelot>(device, messageDialog));
     pages.push_back(std::make_unique<TformHonline>(device));
     pages.push_back(std::make_unique<TFormNVX>());
+    auto relayList = std::make_unique<TFormRadioReleAll>(device, messageDialog);
+    TFormRadioReleAll& relays = *relayList;
+    pages.push_back(std::move(relayList));
+    for (int relay = 1; relay <= 5; ++relay)
+        pages.push_back(std::make_unique<TformRadioRele>(device, relays, relay));
     return pages;
 }
 

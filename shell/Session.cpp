@@ -8,6 +8,7 @@
 #include "core/PhoneList.h"
 #include "device/FactoryDefaults.h"
 #include "device/PageDirectory.h"
+#include "radio/f_RadioReleAll.h"
 #include "shell/PageCatalog.h"
 #include "shell/PageTree.h"
 #include "shell/WindowModels.h"
@@ -17,8 +18,9 @@ namespace nvx {
 namespace {
 
 // Orders in which the pages keep their state in the settings file.
-constexpr int kLoadOrder[] = {16, 22, 17, 2, 8, 14, 15, 12, 1, 13, 66, 45, 10, 20};
-constexpr int kSaveOrder[] = {16, 22, 17, 14, 15, 2, 12, 1, 13, 45, 10, 20, 8, 66};
+// The relay pages (501..505) come last: files without their sections load as before.
+constexpr int kLoadOrder[] = {16, 22, 17, 2, 8, 14, 15, 12, 1, 13, 66, 45, 10, 20, 501, 502, 503, 504, 505};
+constexpr int kSaveOrder[] = {16, 22, 17, 14, 15, 2, 12, 1, 13, 45, 10, 20, 8, 66, 501, 502, 503, 504, 505};
 // Pages whose defaults the defaults commands restore, in the order of "all defaults".
 constexpr int kDefaultsOrder[] = {20, 14, 10, 13, 12, 1, 16, 17, 21, 15, 2, 8, 22};
 
@@ -141,6 +143,12 @@ void Session::OnTreeChanged()
     TformIncl* page = Page(pageId);
     if (!page)
         return;
+    if (!RelayPageReachable(pageId)) {
+        // The node may not be selected: the tree goes back to the page that stays shown.
+        if (TformIncl* current = CurrentPage())
+            mainForm_->setIndex(kPageTree, FindPageNode(*mainForm_, current->PageId()));
+        return;
+    }
     ShowPage(*page);
     if (pageId == page_id::kOnlineLog || pageId == page_id::kSignalTable) {
         mainForm_->setEnabled("tbtnRead", false);
@@ -333,6 +341,15 @@ void Session::DefaultsAllCommand()
     for (int id : kDefaultsOrder)
         if (TformIncl* page = Page(id); page && page->HasDefaults())
             page->SetDefaults();
+}
+
+bool Session::RelayPageReachable(int pageId) const
+{
+    const int relay = pageId - page_id::kRelayList;
+    if (relay < 1 || relay > 5)
+        return true;
+    const auto* list = dynamic_cast<const TFormRadioReleAll*>(Page(page_id::kRelayList));
+    return list && list->Enrolled(relay);
 }
 
 void Session::ToggleRelayNodes()

@@ -96,6 +96,8 @@ public:
 private:
     void AddPage(std::unique_ptr<TformIncl> page);
     void OnTreeChanged();
+    // A relay page opens only while the relay list shows its relay enrolled.
+    bool RelayPageReachable(int pageId) const;
     void StopLinkAndWait();
     void SetCommandsForConnection(bool connected);
     void SetJob(std::uint8_t code);

@@ -21,8 +21,10 @@ bool IsFourDigits(const std::string& text)
 } // namespace
 
 Panel::Panel(PanelConfig config)
-    : config_(std::move(config)), store_(PanelDefaults()), radio_(config_.radio), firmware_(config_.firmware)
+    : config_(std::move(config)), store_(PanelDefaults()), radio_(config_.radio), relays_(config_.radio),
+      firmware_(config_.firmware)
 {
+    PanelRelays::AddDefaults(store_);
     for (const auto& [name, value] : config_.overrides)
         store_[name] = value;
     if (config_.history)
@@ -55,6 +57,8 @@ Reply Panel::handle(const std::string& line, TimePoint now)
     if (history_)
         if (auto reply = history_->handle(*command))
             return *reply;
+    if (auto reply = relays_.handle(*command, store_))
+        return *reply;
     if (auto reply = radio_.handle(*command, store_))
         return *reply;
     if (auto reply = HandlePartitionWrite(*command, store_))
@@ -86,7 +90,8 @@ Reply Panel::authorise(const std::string& key, TimePoint now)
 
 bool Panel::control(const std::string& verb, const std::string& argument)
 {
-    if (radio_.control(verb, argument))
+    const bool relays = relays_.control(verb, argument);
+    if (radio_.control(verb, argument) || relays)
         return true;
     if (!verb.starts_with("history"))
         return false;

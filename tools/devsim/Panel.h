@@ -7,6 +7,7 @@
 #include "PanelGeneralCommands.h"
 #include "PanelHistory.h"
 #include "PanelRadio.h"
+#include "PanelRelays.h"
 
 #include <map>
 #include <optional>
@@ -35,6 +36,7 @@ public:
     {
         authorised_ = false;
         radio_.endSession();
+        relays_.endSession();
         firmware_.endSession();
     }
     bool set(const std::string& name, const std::string& value) override;
@@ -54,6 +56,7 @@ private:
     PanelGeneralCommands general_;
     std::optional<PanelHistory> history_;
     PanelRadio radio_;
+    PanelRelays relays_;
     PanelFirmware firmware_;
     bool authorised_ = false;
     int wrongKeysInRow_ = 0;
