@@ -6,7 +6,9 @@
 #include "radio/f_Bibelot.h"
 #include "pages/f_GPRS.h"
 #include "pages/f_NVX.h"
+#include "radio/f_FSettings.h"
 #include "radio/f_Radio.h"
+#include "radio/keyboard.h"
 #include "pages/f_Razd.h"
 #include "pages/f_Shleif.h"
 #include "pages/f_common.h"
@@ -29,8 +31,10 @@ std::vector<std::unique_ptr<TformIncl>> CreatePages(TDevVeltra& device, TformMes
     pages.push_back(std::make_unique<TformGPRS>());
     pages.push_back(std::make_unique<TformCommon>(device));
     pages.push_back(std::make_unique<TformBibelot>(device, messageDialog));
+    pages.push_back(std::make_unique<TformFSettings>(device));
     pages.push_back(std::make_unique<TformHonline>(device));
     pages.push_back(std::make_unique<TFormNVX>());
+    pages.push_back(std::make_unique<TForm6>(device, messageDialog));
     return pages;
 }
 

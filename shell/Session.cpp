@@ -125,15 +125,23 @@ void Session::ShowPage(TformIncl& page)
 void Session::SelectPage(int pageId)
 {
     int index = FindPageNode(*mainForm_, pageId);
-    if (index < 0)
+    if (index >= 0) {
+        mainForm_->setIndex(kPageTree, index);
+        OnTreeChanged();
         return;
-    mainForm_->setIndex(kPageTree, index);
-    OnTreeChanged();
+    }
+    // The signal map, the keypads and the smoke detector have no node: their identifier shows them.
+    if (pageId == page_id::kSignalTable || pageId == page_id::kKeypads || pageId == page_id::kSmokeDetector)
+        ShowPageById(pageId);
 }
 
 void Session::OnTreeChanged()
 {
-    const int pageId = PageIdAt(*mainForm_, mainForm_->index(kPageTree));
+    ShowPageById(PageIdAt(*mainForm_, mainForm_->index(kPageTree)));
+}
+
+void Session::ShowPageById(int pageId)
+{
     if (LinkExists() && !device_.AllPages()) {
         mainForm_->setEnabled("tbtnRead", true);
         mainForm_->setEnabled("tbtnWrite", true);

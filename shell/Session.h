@@ -96,6 +96,7 @@ public:
 private:
     void AddPage(std::unique_ptr<TformIncl> page);
     void OnTreeChanged();
+    void ShowPageById(int pageId);
     void StopLinkAndWait();
     void SetCommandsForConnection(bool connected);
     void SetJob(std::uint8_t code);

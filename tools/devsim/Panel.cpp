@@ -23,6 +23,7 @@ bool IsFourDigits(const std::string& text)
 Panel::Panel(PanelConfig config)
     : config_(std::move(config)), store_(PanelDefaults()), radio_(config_.radio), firmware_(config_.firmware)
 {
+    PanelRadioSystem::AddDefaults(store_);
     for (const auto& [name, value] : config_.overrides)
         store_[name] = value;
     if (config_.history)
@@ -55,6 +56,8 @@ Reply Panel::handle(const std::string& line, TimePoint now)
     if (history_)
         if (auto reply = history_->handle(*command))
             return *reply;
+    if (auto reply = radioSystem_.handle(*command, store_, radio_.config()))
+        return *reply;
     if (auto reply = radio_.handle(*command, store_))
         return *reply;
     if (auto reply = HandlePartitionWrite(*command, store_))
@@ -86,7 +89,7 @@ Reply Panel::authorise(const std::string& key, TimePoint now)
 
 bool Panel::control(const std::string& verb, const std::string& argument)
 {
-    if (radio_.control(verb, argument))
+    if (radio_.control(verb, argument) || radioSystem_.control(verb, argument))
         return true;
     if (!verb.starts_with("history"))
         return false;

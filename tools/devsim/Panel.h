@@ -7,6 +7,7 @@
 #include "PanelGeneralCommands.h"
 #include "PanelHistory.h"
 #include "PanelRadio.h"
+#include "PanelRadioSystem.h"
 
 #include <map>
 #include <optional>
@@ -54,6 +55,7 @@ private:
     PanelGeneralCommands general_;
     std::optional<PanelHistory> history_;
     PanelRadio radio_;
+    PanelRadioSystem radioSystem_;
     PanelFirmware firmware_;
     bool authorised_ = false;
     int wrongKeysInRow_ = 0;
