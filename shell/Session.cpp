@@ -8,6 +8,7 @@
 #include "core/PhoneList.h"
 #include "device/FactoryDefaults.h"
 #include "device/PageDirectory.h"
+#include "radio/dbn.h"
 #include "shell/PageCatalog.h"
 #include "shell/PageTree.h"
 #include "shell/WindowModels.h"
@@ -30,7 +31,7 @@ struct PageControl {
 constexpr PageControl kLinkPageControls[] = {
     {page_id::kHistory, "btnClear"},   {page_id::kGeneral, "btnStop"},   {page_id::kGeneral, "btnStart"},
     {page_id::kGeneral, "btnReboot"},  {page_id::kGeneral, "btLamptest"}, {page_id::kOnlineLog, "btnCon"},
-    {page_id::kRadioSettings, "btnClearSystem"},
+    {page_id::kRadioSettings, "btnClearSystem"}, {page_id::kSignalTable, "Button1"},
 };
 
 }  // namespace
@@ -272,6 +273,8 @@ void Session::ReadPageCommand()
 {
     if (!link_)
         return;
+    if (auto* map = dynamic_cast<TForm3*>(Page(page_id::kSignalTable)))
+        map->ResetSteps();
     if (TformIncl* page = CurrentPage()) {
         if (page->EmptiedBeforeRead())
             nvx::ClearForRead(page->Form());
