@@ -8,6 +8,7 @@
 #include "pages/f_NVX.h"
 #include "radio/f_FSettings.h"
 #include "radio/dbn.h"
+#include "radio/f_fire.h"
 #include "radio/f_Radio.h"
 #include "radio/keyboard.h"
 #include "pages/f_Razd.h"
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<TformIncl>> CreatePages(TDevVeltra& device, TformMes
     pages.push_back(std::make_unique<TformFSettings>(device));
     pages.push_back(std::make_unique<TformHonline>(device));
     pages.push_back(std::make_unique<TForm3>(device));
+    pages.push_back(std::make_unique<TForm7>());
     pages.push_back(std::make_unique<TFormNVX>());
     pages.push_back(std::make_unique<TForm6>(device, messageDialog));
     return pages;
