@@ -11,6 +11,9 @@ constexpr const char* kFailed = "clRed";
 
 bool Marked(const Control& c, const char* colour)
 {
+    // A shape's fill is what it shows (a keypad slot's red circle), never an exchange's mark.
+    if (c.kind == ControlKind::Shape)
+        return false;
     return c.color == colour || c.fontColor == colour;
 }
 

@@ -77,7 +77,11 @@ std::string EncodeBatteryReport(const std::string& minuteText, const std::string
                                 const std::string& daysText)
 {
     auto byte = [](int n) { return WriteHex(static_cast<std::uint32_t>(n) & 0xFFu, 2); };
-    return byte(NumberOr(minuteText, 0)) + byte(NumberOr(hourText, 12)) + byte(NumberOr(daysText, 1));
+    int days = NumberOr(daysText, 1);
+    // A typed number of days that is no item of the list falls back to the first item.
+    if (days < 1 || days > 14)
+        days = 1;
+    return byte(NumberOr(minuteText, 0)) + byte(NumberOr(hourText, 12)) + byte(days);
 }
 
 std::string NewRadioSystemCode(const RandomSource& random)

@@ -32,7 +32,8 @@ struct BatteryReport {
 // "+du" as read: minutes at positions 1-2 (60 or more shows 0), the hour at 3-4 (24 or more shows
 // 12), the days from position 6 (0 or above 14 shows 1). Nothing when those are not hexadecimal.
 std::optional<BatteryReport> DecodeBatteryReport(const std::string& value);
-// The value of "+du=" from the lists' texts: minute (0 when not a number), hour (12), days (1).
+// The value of "+du=" from the lists' texts: minute (0 when not a number), hour (12), days (1, also
+// for a number of no item).
 std::string EncodeBatteryReport(const std::string& minuteText, const std::string& hourText,
                                 const std::string& daysText);
 

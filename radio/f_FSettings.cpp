@@ -105,11 +105,6 @@ TformFSettings::TformFSettings(TDevVeltra& device)
     form_.add("btnClearSystem", ControlKind::Button, "Сбросить настройки").enabled = false;
     form_.add("lbNote", ControlKind::Label, "* Для изменения настроек панели нажмите кнопку сбросить настройки ");
     form_.setAction("btnClearSystem", [this] { RequestReset(); });
-    // A days choice that is no item of the list (typed 0, or nothing) falls back to the first.
-    form_.setAction("ComboBox2", [this] {
-        if (form_.index("ComboBox2") < 0 || form_.text("ComboBox2") == "0")
-            SelectComboItem(form_, "ComboBox2", 0);
-    });
 
     dialog_.SetAccepted([this] { AcceptReset(); });
     device.RegisterJob(kJobReset, [this] { ResetRadioSystem(); });

@@ -32,6 +32,7 @@ constexpr PageControl kLinkPageControls[] = {
     {page_id::kHistory, "btnClear"},   {page_id::kGeneral, "btnStop"},   {page_id::kGeneral, "btnStart"},
     {page_id::kGeneral, "btnReboot"},  {page_id::kGeneral, "btLamptest"}, {page_id::kOnlineLog, "btnCon"},
     {page_id::kRadioSettings, "btnClearSystem"}, {page_id::kSignalTable, "Button1"},
+    {page_id::kGeneral, "Button1"},
 };
 
 }  // namespace
