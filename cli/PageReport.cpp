@@ -74,6 +74,7 @@ void PrintPage(std::ostream& out, const TformIncl& page)
         case ControlKind::Edit:
         case ControlKind::MaskEdit:
         case ControlKind::SpinEdit:
+        case ControlKind::StyledLabel:  // value labels: the radio system characteristics
             out << "  " << name << " = " << Quoted(c.text) << MarkSuffix(c) << '\n';
             break;
         case ControlKind::CheckBox:

@@ -132,9 +132,16 @@ void Session::SelectPage(int pageId)
         OnTreeChanged();
         return;
     }
-    // The signal map, the keypads and the smoke detector have no node: their identifier shows them.
-    if (pageId == page_id::kSignalTable || pageId == page_id::kKeypads || pageId == page_id::kSmokeDetector)
+    if (Reachable(pageId))
         ShowPageById(pageId);
+}
+
+bool Session::Reachable(int pageId) const
+{
+    // The signal map, the keypads and the smoke detector have no node: their identifier shows them.
+    const bool nodeless =
+        pageId == page_id::kSignalTable || pageId == page_id::kKeypads || pageId == page_id::kSmokeDetector;
+    return (nodeless && Page(pageId)) || FindPageNode(*mainForm_, pageId) >= 0;
 }
 
 void Session::OnTreeChanged()

@@ -65,6 +65,8 @@ public:
     void BuildTree();
     void ShowPage(TformIncl& page);
     void SelectPage(int pageId);
+    // Whether SelectPage can show the page: a node of the tree, or one of the pages without one.
+    bool Reachable(int pageId) const;
 
     // Connect command, steps after the dialog: the link is created and started. The progress
     // window then waits for "Button1" of the splash model (connected) or is cancelled.
