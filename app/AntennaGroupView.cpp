@@ -52,7 +52,7 @@ QGroupBox* FrequencyBox(ModelBinder& binder, const char* group, const RowNames& 
     return box;
 }
 
-}  // namespace
+} // namespace
 
 QGroupBox* BuildAntennaGroup(ModelBinder& binder, QWidget* parent)
 {
@@ -73,10 +73,10 @@ QGroupBox* BuildAntennaGroup(ModelBinder& binder, QWidget* parent)
     const char* const secondReadBack[4] = {"Label16", "Label15", "Label14", "Label13"};
     layout->addWidget(
         FrequencyBox(binder, "RzGroupBox12", {"ComboBox2", "Edit5", "Edit6", "Edit8"}, firstReadBack, group));
-    layout->addWidget(
-        FrequencyBox(binder, "RzGroupBox13", {"ComboBox3", "Edit9", "Edit10", "Edit12"}, secondReadBack, group));
+    layout->addWidget(FrequencyBox(binder, "RzGroupBox13", {"ComboBox3", "Edit9", "Edit10", "Edit12"},
+                                   secondReadBack, group));
     layout->addWidget(Bound<QPushButton>(binder, "Button1", group), 0, Qt::AlignRight);
     return group;
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -12,4 +12,4 @@ class ModelBinder;
 
 QGroupBox* BuildAntennaGroup(ModelBinder& binder, QWidget* parent);
 
-}  // namespace nvx
+} // namespace nvx

@@ -27,7 +27,7 @@ QLabel* Wrapped(QLabel* label)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 NewSystemDialogView::NewSystemDialogView(TformNewSystem& dialog, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint), dialog_(dialog)
@@ -40,8 +40,8 @@ NewSystemDialogView::NewSystemDialogView(TformNewSystem& dialog, QWidget* parent
 
     auto* grid = new QGridLayout;
     int row = 0;
-    for (const auto& [label, list] : {std::pair{"lbI", "cbI"}, std::pair{"lbRT", "cbRT"}, std::pair{"lbRN", "cbRN"},
-                                      std::pair{"lbRc", "cbRc"}}) {
+    for (const auto& [label, list] : {std::pair{"lbI", "cbI"}, std::pair{"lbRT", "cbRT"},
+                                      std::pair{"lbRN", "cbRN"}, std::pair{"lbRc", "cbRc"}}) {
         grid->addWidget(Bound<QLabel>(*binder, label, this), row, 0);
         grid->addWidget(Bound<QComboBox>(*binder, list, this), row++, 1);
     }
@@ -70,9 +70,15 @@ NewSystemDialogView::NewSystemDialogView(TformNewSystem& dialog, QWidget* parent
     }));
 }
 
-NewSystemDialogView::~NewSystemDialogView() { dialog_.Form().unsubscribe(subscription_); }
+NewSystemDialogView::~NewSystemDialogView()
+{
+    dialog_.Form().unsubscribe(subscription_);
+}
 
-void NewSystemDialogView::reject() { dialog_.Close(); }
+void NewSystemDialogView::reject()
+{
+    dialog_.Close();
+}
 
 void NewSystemDialogView::follow()
 {
@@ -133,6 +139,9 @@ FSettingsPageView::FSettingsPageView(TformFSettings& page, QWidget* parent) : QW
     new NewSystemDialogView(page_.Dialog(), this);
 }
 
-FSettingsPageView::~FSettingsPageView() { page_.SetConfirmation(nullptr); }
+FSettingsPageView::~FSettingsPageView()
+{
+    page_.SetConfirmation(nullptr);
+}
 
-}  // namespace nvx
+} // namespace nvx

@@ -39,4 +39,4 @@ private:
     ModelBinder* binder_ = nullptr;
 };
 
-}  // namespace nvx
+} // namespace nvx

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kCircle = 16;
 
-}  // namespace
+} // namespace
 
 KeypadPageView::KeypadPageView(TForm6& page, QWidget* parent) : QWidget(parent), page_(page)
 {
@@ -67,7 +67,8 @@ void KeypadPageView::paintShape(int keypad)
     shape->setStyleSheet(QString("background-color: %1; border-radius: %2px;")
                              .arg(present ? "#008000" : "#FF0000")
                              .arg(kCircle / 2));
-    shape->setToolTip(present ? QStringLiteral("Клавиатура добавлена") : QStringLiteral("Клавиатура отсутствует"));
+    shape->setToolTip(present ? QStringLiteral("Клавиатура добавлена")
+                              : QStringLiteral("Клавиатура отсутствует"));
 }
 
-}  // namespace nvx
+} // namespace nvx

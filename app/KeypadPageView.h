@@ -26,4 +26,4 @@ private:
     int subscription_ = 0;
 };
 
-}  // namespace nvx
+} // namespace nvx

@@ -23,7 +23,10 @@ constexpr const char* kGrid = "RzStringGrid1";
 constexpr int kAttenuationColumns[] = {5, 11};
 constexpr int kNumberColumns[] = {0, 6};
 
-bool IsOneOf(int column, const int (&columns)[2]) { return column == columns[0] || column == columns[1]; }
+bool IsOneOf(int column, const int (&columns)[2])
+{
+    return column == columns[0] || column == columns[1];
+}
 
 QWidget* LegendEntry(const QColor& colour, const char* text, QWidget* parent)
 {
@@ -38,7 +41,7 @@ QWidget* LegendEntry(const QColor& colour, const char* text, QWidget* parent)
     return entry;
 }
 
-}  // namespace
+} // namespace
 
 QColor SignalMapPageView::FillColour(const std::string& name)
 {
@@ -104,7 +107,10 @@ SignalMapPageView::SignalMapPageView(TForm3& page, QWidget* parent) : QWidget(pa
     followTimer();
 }
 
-SignalMapPageView::~SignalMapPageView() { page_.Form().unsubscribe(subscription_); }
+SignalMapPageView::~SignalMapPageView()
+{
+    page_.Form().unsubscribe(subscription_);
+}
 
 void SignalMapPageView::followTimer()
 {
@@ -142,4 +148,4 @@ void SignalMapPageView::repaintGrid()
         }
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -35,4 +35,4 @@ private:
     int subscription_ = 0;
 };
 
-}  // namespace nvx
+} // namespace nvx

@@ -46,4 +46,4 @@ SmokePageView::SmokePageView(TForm7& page, QWidget* parent) : QWidget(parent), p
     PlaceInScrollArea(this, content);
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -20,4 +20,4 @@ private:
     ModelBinder* binder_ = nullptr;
 };
 
-}  // namespace nvx
+} // namespace nvx

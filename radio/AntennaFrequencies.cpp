@@ -20,8 +20,8 @@ constexpr const char* kIncomplete = "Частоты антенн заданы н
 
 struct FrequencyRow {
     const char* list;
-    const char* second;  // read only: follows the list
-    const char* third;   // entered
+    const char* second; // read only: follows the list
+    const char* third;  // entered
     const char* fourth;
 };
 constexpr FrequencyRow kNominal{"ComboBox4", "Edit13", "Edit14", "Edit16"};
@@ -57,10 +57,11 @@ void AddRow(FormModel& form, const FrequencyRow& row, const char* second, const 
 
 std::optional<std::uint32_t> RowFrequency(const FormModel& form, const FrequencyRow& row)
 {
-    return FrequencyOf(form.text(row.list), form.text(row.second), form.text(row.third), form.text(row.fourth));
+    return FrequencyOf(form.text(row.list), form.text(row.second), form.text(row.third),
+                       form.text(row.fourth));
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::uint32_t> FrequencyOf(const std::string& megahertz, const std::string& second,
                                          const std::string& third, const std::string& fourth)
@@ -73,7 +74,8 @@ std::optional<std::uint32_t> FrequencyOf(const std::string& megahertz, const std
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> ReadBackFrequencies(const std::string& answer)
 {
-    for (std::size_t comma = answer.find(','); comma != std::string::npos; comma = answer.find(',', comma + 1)) {
+    for (std::size_t comma = answer.find(','); comma != std::string::npos;
+         comma = answer.find(',', comma + 1)) {
         if (comma < 8 || comma + 9 > answer.size())
             continue;
         const std::string first = answer.substr(comma - 8, 8);
@@ -128,7 +130,10 @@ AntennaGroup::AntennaGroup(TDevVeltra& device, FormModel& form) : device_(device
     });
 }
 
-AntennaGroup::~AntennaGroup() { form_.unsubscribe(subscription_); }
+AntennaGroup::~AntennaGroup()
+{
+    form_.unsubscribe(subscription_);
+}
 
 void AntennaGroup::OnControlChanged(const std::string& name)
 {
@@ -213,14 +218,15 @@ bool AntennaGroup::Read(TDevVeltra& device)
         device.Log(kReadError);
         return false;
     }
-    auto show = [&](std::uint32_t frequency, const char* const (&labels)[4]) {
+    auto show = [&](std::uint32_t frequency, const char* const(&labels)[4]) {
         const std::string digits = std::to_string(frequency);
         for (std::size_t i = 0; i < 4; ++i)
-            device.Queue().PostText({&form_, labels[i]}, 2 * i < digits.size() ? digits.substr(2 * i, 2) : "");
+            device.Queue().PostText({&form_, labels[i]},
+                                    2 * i < digits.size() ? digits.substr(2 * i, 2) : "");
     };
     show(frequencies->first, kReadBack1);
     show(frequencies->second, kReadBack2);
     return true;
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -50,4 +50,4 @@ private:
     int subscription_ = 0;
 };
 
-}  // namespace nvx
+} // namespace nvx

@@ -9,7 +9,10 @@ namespace nvx {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // A number of the list's text, or `fallback` when the text is not one.
 int NumberOr(const std::string& text, int fallback)
@@ -18,7 +21,7 @@ int NumberOr(const std::string& text, int fallback)
     return number ? static_cast<int>(*number) : fallback;
 }
 
-}  // namespace
+} // namespace
 
 RandomSource SeededRandomSource()
 {
@@ -28,7 +31,10 @@ RandomSource SeededRandomSource()
     };
 }
 
-std::string MinutesText(std::uint32_t minutes) { return "   " + std::to_string(minutes) + " мин"; }
+std::string MinutesText(std::uint32_t minutes)
+{
+    return "   " + std::to_string(minutes) + " мин";
+}
 
 std::optional<std::uint32_t> FirstNumberIn(const std::string& text)
 {
@@ -93,4 +99,4 @@ std::string NewRadioSystemCode(const RandomSource& random)
     return code;
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -24,9 +24,9 @@ std::optional<long long> FirstSignedNumberIn(const std::string& text);
 
 // The battery report schedule as the page's lists hold it.
 struct BatteryReport {
-    int minute = 0;  // 0..59
-    int hour = 0;    // 0..23
-    int days = 1;    // 1..14
+    int minute = 0; // 0..59
+    int hour = 0;   // 0..23
+    int days = 1;   // 1..14
     bool operator==(const BatteryReport&) const = default;
 };
 // "+du" as read: minutes at positions 1-2 (60 or more shows 0), the hour at 3-4 (24 or more shows
@@ -40,4 +40,4 @@ std::string EncodeBatteryReport(const std::string& minuteText, const std::string
 // Eight hexadecimal digits drawn from 0..E: the code never holds F.
 std::string NewRadioSystemCode(const RandomSource& random);
 
-}  // namespace nvx
+} // namespace nvx

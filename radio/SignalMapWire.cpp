@@ -18,7 +18,7 @@ std::string_view ValueOf(const std::string& word)
     return word.size() > 2 ? std::string_view(word).substr(2) : std::string_view();
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> SplitWords(const std::string& answer)
 {
@@ -90,4 +90,4 @@ std::string BatteryColour(const std::optional<char>& flag, const std::string& at
     return *flag == '1' ? kMapRed : kMapGreen;
 }
 
-}  // namespace nvx
+} // namespace nvx

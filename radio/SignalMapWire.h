@@ -23,7 +23,7 @@ struct CellPaint {
     int column = 0;
     int row = 0;
     std::optional<std::string> text;
-    std::optional<std::string> colour;  // "" clears the fill
+    std::optional<std::string> colour; // "" clears the fill
 };
 
 // The cells of sensor row `row` (1..16) of the half whose first status column is `firstColumn`
@@ -40,4 +40,4 @@ std::optional<int> Attenuation(const std::string& word);
 // attenuation cell shows grey or white, which the battery cell then takes.
 std::string BatteryColour(const std::optional<char>& flag, const std::string& attenuationColour);
 
-}  // namespace nvx
+} // namespace nvx

@@ -30,9 +30,12 @@ std::string Field(int n)
     return text;
 }
 
-bool StartsWithDigit(const std::string& text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
+bool StartsWithDigit(const std::string& text)
+{
+    return !text.empty() && text[0] >= '0' && text[0] <= '9';
+}
 
-}  // namespace
+} // namespace
 
 TForm3::TForm3(TDevVeltra& device)
     : TformIncl("Form3", page_id::kSignalTable, "Карта состояния датчиков"), device_(device)
@@ -51,18 +54,25 @@ TForm3::TForm3(TDevVeltra& device)
     Control& timer = form_.add(kTimer, ControlKind::Timer);
     timer.enabled = false;
     timer.value = kIntervalMs;
-    form_.add("Label1", ControlKind::Label,
-              "При ослаблении  больше 85 дБ рекомендуется переместить датчик или панель в другое место с лучшими "
-              "характеристиками радиоприёма.");
+    form_.add(
+        "Label1", ControlKind::Label,
+        "При ослаблении  больше 85 дБ рекомендуется переместить датчик или панель в другое место с лучшими "
+        "характеристиками радиоприёма.");
     form_.setAction(kSwitch, [this] { ToggleUpdating(); });
     subscription_ = form_.subscribe([this](const std::string& name) { OnControlChanged(name); });
 
     device.RegisterJob(kJobTestStep, [this] { TestStep(device_); });
 }
 
-TForm3::~TForm3() { form_.unsubscribe(subscription_); }
+TForm3::~TForm3()
+{
+    form_.unsubscribe(subscription_);
+}
 
-bool TForm3::Updating() const { return form_.text(kSwitch) == kSwitchOn; }
+bool TForm3::Updating() const
+{
+    return form_.text(kSwitch) == kSwitchOn;
+}
 
 void TForm3::ToggleUpdating()
 {
@@ -97,7 +107,8 @@ void TForm3::TimerTick()
     device_.PostponeKeepAlive();
 }
 
-void TForm3::PostCell(TDevVeltra& device, int column, int row, const std::string* text, const std::string* colour)
+void TForm3::PostCell(TDevVeltra& device, int column, int row, const std::string* text,
+                      const std::string* colour)
 {
     const ControlRef grid{&form_, kGrid};
     if (text)
@@ -192,16 +203,17 @@ void TForm3::PaintBatteries(TDevVeltra& device)
     }
     std::string flags;
     if (!device.ReadValue("+dr", flags) || flags == "ERR")
-        return;  // the battery cells keep what they showed
+        return; // the battery cells keep what they showed
     for (int half = 0; half < 2; ++half)
         for (int row = 1; row <= kSensorsPerHalf; ++row) {
             const int sensor = row + half * kSensorsPerHalf;
             const std::size_t at = static_cast<std::size_t>(sensor - 1);
-            const std::optional<char> flag = at < flags.size() ? std::optional<char>(flags[at]) : std::nullopt;
+            const std::optional<char> flag =
+                at < flags.size() ? std::optional<char>(flags[at]) : std::nullopt;
             const std::string colour =
                 BatteryColour(flag, attenuationColours_[static_cast<std::size_t>(sensor)]);
             PostCell(device, kBatteryColumns[half], row, nullptr, &colour);
         }
 }
 
-}  // namespace nvx
+} // namespace nvx

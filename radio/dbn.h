@@ -37,7 +37,7 @@ public:
     // Whether automatic updating is on (Button1 offers to switch it off).
     bool Updating() const;
 
-    void TestStep(TDevVeltra& device);  // link thread
+    void TestStep(TDevVeltra& device); // link thread
 
     // The page is not emptied by the read command, which does nothing here.
     bool EmptiedBeforeRead() const override { return false; }
@@ -49,7 +49,8 @@ private:
     void PollHalf(TDevVeltra& device, int half, const std::string& statusAnswer,
                   const std::string& attenuationAnswer);
     void PaintBatteries(TDevVeltra& device);
-    void PostCell(TDevVeltra& device, int column, int row, const std::string* text, const std::string* colour);
+    void PostCell(TDevVeltra& device, int column, int row, const std::string* text,
+                  const std::string* colour);
 
     TDevVeltra& device_;
     std::atomic<int> steps_{0};
@@ -58,4 +59,4 @@ private:
     std::array<std::string, 2 * 16 + 1> attenuationColours_{};
 };
 
-}  // namespace nvx
+} // namespace nvx

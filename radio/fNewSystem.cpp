@@ -19,7 +19,7 @@ void AddList(FormModel& form, const std::string& name, std::vector<std::string> 
     list.enabled = enabled;
 }
 
-}  // namespace
+} // namespace
 
 TformNewSystem::TformNewSystem() : form_(kForm)
 {
@@ -55,8 +55,14 @@ void TformNewSystem::Show(const RandomSource& random)
     form_.setVisible(kForm, true);
 }
 
-void TformNewSystem::Close() { form_.setVisible(kForm, false); }
+void TformNewSystem::Close()
+{
+    form_.setVisible(kForm, false);
+}
 
-bool TformNewSystem::Visible() const { return form_.visible(kForm); }
+bool TformNewSystem::Visible() const
+{
+    return form_.visible(kForm);
+}
 
-}  // namespace nvx
+} // namespace nvx

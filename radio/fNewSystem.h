@@ -27,14 +27,14 @@ public:
     // What OKBtn does before the dialog closes.
     void SetAccepted(std::function<void()> accepted) { accepted_ = std::move(accepted); }
 
-    std::string IndicationText() const { return form_.text("cbI"); }      // "включена"
-    std::string SelfTestText() const { return form_.text("cbRT"); }       // "4 мин"
-    std::string AlarmPeriodText() const { return form_.text("cbRN"); }    // "1 мин"
-    std::string ChannelText() const { return form_.text("cbRc"); }        // "1".."7"
+    std::string IndicationText() const { return form_.text("cbI"); }   // "включена"
+    std::string SelfTestText() const { return form_.text("cbRT"); }    // "4 мин"
+    std::string AlarmPeriodText() const { return form_.text("cbRN"); } // "1 мин"
+    std::string ChannelText() const { return form_.text("cbRc"); }     // "1".."7"
 
 private:
     FormModel form_;
     std::function<void()> accepted_;
 };
 
-}  // namespace nvx
+} // namespace nvx

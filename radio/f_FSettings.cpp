@@ -55,7 +55,10 @@ std::vector<std::string> Numbers(int from, int to)
 }
 
 // One or two hexadecimal digits: the radio channel.
-bool IsChannel(const std::string& value) { return HexForm(1)(value) || HexForm(2)(value); }
+bool IsChannel(const std::string& value)
+{
+    return HexForm(1)(value) || HexForm(2)(value);
+}
 
 // A write the panel must accept: refused or unanswered, its control turns red and the command is
 // named among the page's failures.
@@ -71,11 +74,10 @@ bool SendChecked(TDevVeltra& device, const std::string& command, const ControlRe
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TformFSettings::TformFSettings(TDevVeltra& device)
-    : TformIncl("formFSettings", page_id::kRadioSettings, "Частотные настройки"),
-      device_(device),
+    : TformIncl("formFSettings", page_id::kRadioSettings, "Частотные настройки"), device_(device),
       random_(SeededRandomSource())
 {
     // The value labels show what the last reset sent, so the settings file keeps them.
@@ -97,13 +99,15 @@ TformFSettings::TformFSettings(TDevVeltra& device)
               "  Период повторного формирования                   сообщения “Разряд батареи радиодатчика”    "
               "(дней)");
     AddList(form_, "ComboBox2", Numbers(1, kReportDays));
-    form_.add("RzLabel1", ControlKind::Label, "Сообщать о разряде батареи датчика  в указанное время (ЧЧ:ММ) ");
+    form_.add("RzLabel1", ControlKind::Label,
+              "Сообщать о разряде батареи датчика  в указанное время (ЧЧ:ММ) ");
     AddList(form_, "HBox", Numbers(0, 23));
     AddList(form_, "MBox", Numbers(0, 59));
 
     // Usable once a connection is made.
     form_.add("btnClearSystem", ControlKind::Button, "Сбросить настройки").enabled = false;
-    form_.add("lbNote", ControlKind::Label, "* Для изменения настроек панели нажмите кнопку сбросить настройки ");
+    form_.add("lbNote", ControlKind::Label,
+              "* Для изменения настроек панели нажмите кнопку сбросить настройки ");
     form_.setAction("btnClearSystem", [this] { RequestReset(); });
 
     dialog_.SetAccepted([this] { AcceptReset(); });
@@ -115,7 +119,10 @@ void TformFSettings::SetConfirmation(std::function<bool(const std::string&, bool
     confirm_ = std::move(confirm);
 }
 
-void TformFSettings::SetRandomSource(RandomSource random) { random_ = std::move(random); }
+void TformFSettings::SetRandomSource(RandomSource random)
+{
+    random_ = std::move(random);
+}
 
 std::string TformFSettings::SystemCode() const
 {
@@ -144,7 +151,8 @@ void TformFSettings::ReadFromDevice(TDevVeltra& device)
     TOutArray& queue = device.Queue();
     bool failed = false;
     // A marked query whose value must also decode; what does not keeps the field as it was.
-    auto query = [&](const std::string& command, const char* mark, const ValueForm& form, std::string& value) {
+    auto query = [&](const std::string& command, const char* mark, const ValueForm& form,
+                     std::string& value) {
         if (device.abortState)
             return false;
         if (QueryMarked(device, command, Ref(mark), value) && form(value)) {
@@ -265,15 +273,16 @@ void TformFSettings::ResetRadioSystem()
         const PageDirectory& pages = device.Pages();
         failed |= !FreeSlots(device, kSensorSlots, 'z', "FFFFF", [&](int row) {
             queue.PostText(pages.Control(page_id::kRadioSensors, TformRadio::TypeFieldName(row)), "");
-            for (const std::string& list : {TformRadio::PartitionListName(row), TformRadio::DelayListName(row),
-                                            TformRadio::ZoneListName(row)})
+            for (const std::string& list : {TformRadio::PartitionListName(row),
+                                            TformRadio::DelayListName(row), TformRadio::ZoneListName(row)})
                 queue.PostInt(pages.Control(page_id::kRadioSensors, list), 0);
             queue.PostText(pages.Control(page_id::kRadioSensors, TformRadio::ButtonName(row)),
                            SlotCaptionCommand(false));
         });
         failed |= !FreeSlots(device, kKeyfobSlots, 'b', "FF", [&](int slot) {
             for (int p = 1; p <= TformBibelot::kPartitions; ++p)
-                queue.PostBool(pages.Control(page_id::kKeyfobs, TformBibelot::PartitionBoxName(slot, p)), false);
+                queue.PostBool(pages.Control(page_id::kKeyfobs, TformBibelot::PartitionBoxName(slot, p)),
+                               false);
             queue.PostText(pages.Control(page_id::kKeyfobs, TformBibelot::ButtonName(slot)),
                            SlotCaptionCommand(false));
         });
@@ -291,8 +300,9 @@ void TformFSettings::ResetRadioSystem()
     if (failed)
         device.Log(kResetError);
     else
-        device.Log("Радиосистема сброшена: записаны новые характеристики, все радиоустройства удалены из памяти "
-                   "панели");
+        device.Log(
+            "Радиосистема сброшена: записаны новые характеристики, все радиоустройства удалены из памяти "
+            "панели");
     device.UnlockCommands();
 }
 
@@ -396,4 +406,4 @@ bool TformFSettings::DeleteRelays(TDevVeltra& device)
     return deleted;
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -61,10 +61,10 @@ private:
     TDevVeltra& device_;
     TformNewSystem dialog_;
     std::function<bool(const std::string&, bool)> confirm_;
-    RandomSource random_;  // interface thread
+    RandomSource random_; // interface thread
     mutable std::mutex codeMutex_;
     std::string code_;
-    std::string alarmByte_;  // the "+Ra" value of the reset the user accepted
+    std::string alarmByte_; // the "+Ra" value of the reset the user accepted
 };
 
-}  // namespace nvx
+} // namespace nvx

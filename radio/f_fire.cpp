@@ -26,11 +26,11 @@ struct PauseItem {
     const char* text;
     int halfSeconds;
 };
-constexpr PauseItem kPauseItems[] = {{kSteady, 0},     {"1 сек", 2},   {"5 сек", 10},
-                                     {"10 сек", 20},   {"20 сек", 40}, {"30 сек", 60},
-                                     {"40 сек", 80},   {"50 сек", 100}, {"60 сек", 120}};
+constexpr PauseItem kPauseItems[] = {{kSteady, 0},   {"1 сек", 2},    {"5 сек", 10},
+                                     {"10 сек", 20}, {"20 сек", 40},  {"30 сек", 60},
+                                     {"40 сек", 80}, {"50 сек", 100}, {"60 сек", 120}};
 
-}  // namespace
+} // namespace
 
 std::string PauseItemText(int halfSeconds, char decimalSeparator)
 {
@@ -191,7 +191,8 @@ void TForm7::WriteToDevice(TDevVeltra& device)
         failed |= !written;
         if (!device.abortState) {
             const int pause = PauseItemValue(form_.text(kPauses)).value_or(0);
-            failed |= !SendMarked(device, "+m=" + WriteHex(static_cast<std::uint32_t>(pause), 2), Ref("lbPause"));
+            failed |=
+                !SendMarked(device, "+m=" + WriteHex(static_cast<std::uint32_t>(pause), 2), Ref("lbPause"));
         }
     } catch (const std::exception&) {
         failed = true;
@@ -200,4 +201,4 @@ void TForm7::WriteToDevice(TDevVeltra& device)
         device.Log(kWriteError);
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -23,8 +23,8 @@ class TForm7 : public TformIncl {
 public:
     TForm7();
 
-    void ReadFromDevice(TDevVeltra& device) override;  // link thread
-    void WriteToDevice(TDevVeltra& device) override;   // link thread
+    void ReadFromDevice(TDevVeltra& device) override; // link thread
+    void WriteToDevice(TDevVeltra& device) override;  // link thread
     // Also shows "Дополнительно" when the page's section holds showCalibr=1.
     void LoadState(const IniFile& ini) override;
 
@@ -37,4 +37,4 @@ private:
     ControlRef Ref(const char* name) { return {&form_, name}; }
 };
 
-}  // namespace nvx
+} // namespace nvx

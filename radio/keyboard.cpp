@@ -23,7 +23,7 @@ constexpr const char* kDeleteQuestion = "Вы уверены, что хотит�
 constexpr const char* kSearching = "Идет поиск клавиатуры...";
 constexpr const char* kPresentState = "Добавлена";
 constexpr const char* kFreeState = "Отсутствует";
-constexpr const char* kPresentColour = "clGreen";  // RGB 008000
+constexpr const char* kPresentColour = "clGreen"; // RGB 008000
 constexpr const char* kFreeColour = "clRed";
 // A keypad search the user never ends is given up after this long.
 constexpr auto kLearnLimit = std::chrono::seconds(60);
@@ -50,7 +50,7 @@ void PostDialog(TDevVeltra& device, FormModel& dialog, const std::string& messag
         device.Queue().PostText({&dialog, "btnOKCancel"}, std::string("caption") + button);
 }
 
-}  // namespace
+} // namespace
 
 KeypadLearnAnswer ReadKeypadLearn(const std::string& collected, int slot)
 {
@@ -107,16 +107,37 @@ TForm6::TForm6(TDevVeltra& device, TformMessageDlg& dialog)
     device.RegisterJob(kJobDelete, [this] { Delete(); });
 }
 
-TForm6::~TForm6() { form_.unsubscribe(subscription_); }
+TForm6::~TForm6()
+{
+    form_.unsubscribe(subscription_);
+}
 
-std::string TForm6::StateName(int keypad) { return "etState" + std::to_string(keypad); }
-std::string TForm6::NumberedButton(int keypad) { return "badd" + std::to_string(keypad); }
-std::string TForm6::CaptionButton(int keypad) { return "AddDelBut" + std::to_string(keypad); }
-std::string TForm6::ShapeName(int keypad) { return "Shape" + std::to_string(keypad); }
+std::string TForm6::StateName(int keypad)
+{
+    return "etState" + std::to_string(keypad);
+}
+std::string TForm6::NumberedButton(int keypad)
+{
+    return "badd" + std::to_string(keypad);
+}
+std::string TForm6::CaptionButton(int keypad)
+{
+    return "AddDelBut" + std::to_string(keypad);
+}
+std::string TForm6::ShapeName(int keypad)
+{
+    return "Shape" + std::to_string(keypad);
+}
 
-void TForm6::SetConfirmation(std::function<bool(const std::string&)> confirm) { confirm_ = std::move(confirm); }
+void TForm6::SetConfirmation(std::function<bool(const std::string&)> confirm)
+{
+    confirm_ = std::move(confirm);
+}
 
-bool TForm6::Present(int keypad) const { return form_.text(NumberedButton(keypad)) == kEnrolledSlotCaption; }
+bool TForm6::Present(int keypad) const
+{
+    return form_.text(NumberedButton(keypad)) == kEnrolledSlotCaption;
+}
 
 void TForm6::PostSlot(TDevVeltra& device, int keypad, bool present)
 {
@@ -229,7 +250,8 @@ void TForm6::Enrol()
                 case KeypadLearnAnswer::State::Searching:
                     decided = false;
                     if (std::chrono::steady_clock::now() - start >= kLearnLimit) {
-                        PostDialog(device, dialog, "Клавиатура №" + std::to_string(keypad) + " не найдена", "Ok");
+                        PostDialog(device, dialog, "Клавиатура №" + std::to_string(keypad) + " не найдена",
+                                   "Ok");
                         device.Log("Панель не ответила на поиск клавиатуры №" + std::to_string(keypad));
                         decided = true;
                     }
@@ -302,4 +324,4 @@ void TForm6::Delete()
     device.UnlockCommands();
 }
 
-}  // namespace nvx
+} // namespace nvx

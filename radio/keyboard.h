@@ -19,7 +19,7 @@ class TformMessageDlg;
 struct KeypadLearnAnswer {
     enum class State { Searching, NotFound, Found, AlreadyEnrolled, Refused };
     State state = State::Searching;
-    int keypad = 0;  // Found, AlreadyEnrolled: the keypad number 1..6 the panel names
+    int keypad = 0; // Found, AlreadyEnrolled: the keypad number 1..6 the panel names
 };
 // `collected` is what came after the learn command for wire slot `slot` (0..5).
 KeypadLearnAnswer ReadKeypadLearn(const std::string& collected, int slot);
@@ -34,7 +34,7 @@ public:
     TForm6(TDevVeltra& device, TformMessageDlg& dialog);
     ~TForm6() override;
 
-    void ReadKeypads(TDevVeltra& device);  // link thread
+    void ReadKeypads(TDevVeltra& device); // link thread
     void ReadFromDevice(TDevVeltra& device) override { ReadKeypads(device); }
     // The read command keeps what the page shows until the slots answer.
     bool EmptiedBeforeRead() const override { return false; }
@@ -46,9 +46,9 @@ public:
     void SetConfirmation(std::function<bool(const std::string& text)> confirm);
 
     static std::string StateName(int keypad);      // "etState1".."etState6"
-    static std::string NumberedButton(int keypad);  // "badd1".."badd6"
-    static std::string CaptionButton(int keypad);   // "AddDelBut1".."AddDelBut6"
-    static std::string ShapeName(int keypad);       // "Shape1".."Shape6"
+    static std::string NumberedButton(int keypad); // "badd1".."badd6"
+    static std::string CaptionButton(int keypad);  // "AddDelBut1".."AddDelBut6"
+    static std::string ShapeName(int keypad);      // "Shape1".."Shape6"
 
     // Whether a keypad is enrolled in the slot, as both button sets record it.
     bool Present(int keypad) const;
@@ -69,4 +69,4 @@ private:
     int subscription_ = 0;
 };
 
-}  // namespace nvx
+} // namespace nvx

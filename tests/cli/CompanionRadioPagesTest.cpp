@@ -36,7 +36,8 @@ TEST(CliCompanion, ReadsPagesWithoutATreeNode)
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const CliResult result = RunCli(arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        EXPECT_NE((result.out + result.err).find(c.outContains), std::string::npos) << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find(c.outContains), std::string::npos)
+            << result.out << result.err;
     }
 }
 
@@ -46,9 +47,10 @@ TEST(CliCompanion, WritesTheSmokeDetectorFromAProfileAndNamesARefusedPause)
     std::remove(profile.c_str());
     {
         DevSimProcess sim({"--device", "panel"});
-        ASSERT_EQ(RunCli({"--port", sim.portPath(), "--master-key", "1234", "--read-all", "--profile", profile})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            RunCli({"--port", sim.portPath(), "--master-key", "1234", "--read-all", "--profile", profile})
+                .exitCode,
+            0);
     }
     // The page's section as read, then LED on, buzzer off, a pause of 5 s.
     std::string text;
@@ -58,8 +60,8 @@ TEST(CliCompanion, WritesTheSmokeDetectorFromAProfileAndNamesARefusedPause)
     }
     const std::size_t section = text.find("[Form7]");
     ASSERT_NE(section, std::string::npos);
-    for (const auto& [key, value] : {std::pair{"CheckBox1", "1"}, std::pair{"CheckBox2", "0"},
-                                     std::pair{"ComboBox1", "2"}}) {
+    for (const auto& [key, value] :
+         {std::pair{"CheckBox1", "1"}, std::pair{"CheckBox2", "0"}, std::pair{"ComboBox1", "2"}}) {
         const std::size_t at = text.find(std::string("\n") + key + "=", section);
         ASSERT_NE(at, std::string::npos) << key;
         const std::size_t start = text.find('=', at) + 1;
@@ -73,8 +75,8 @@ TEST(CliCompanion, WritesTheSmokeDetectorFromAProfileAndNamesARefusedPause)
         if (refused)
             device.insert(device.end(), {"--reject", "+m="});
         DevSimProcess sim(device);
-        const CliResult result =
-            RunCli({"--port", sim.portPath(), "--master-key", "1234", "--write-page", "66", "--profile", profile});
+        const CliResult result = RunCli(
+            {"--port", sim.portPath(), "--master-key", "1234", "--write-page", "66", "--profile", profile});
         EXPECT_EQ(result.exitCode, refused ? 5 : 0) << result.err;
         EXPECT_EQ(sim.state()["i"], "1");
         EXPECT_EQ(sim.state()["m"], refused ? "14" : "0A");
@@ -82,4 +84,4 @@ TEST(CliCompanion, WritesTheSmokeDetectorFromAProfileAndNamesARefusedPause)
     }
 }
 
-}  // namespace nvx::test
+} // namespace nvx::test

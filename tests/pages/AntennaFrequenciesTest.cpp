@@ -30,13 +30,14 @@ public:
     std::string store(const std::string& name) { return sim.state()[name]; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(AntennaFrequencies, FieldsAndAnswers)
 {
     EXPECT_EQ(FrequencyOf("25", "99", "85", "00"), 25998500u);
     EXPECT_FALSE(FrequencyOf("25", "99", "8", "00")) << "a field of one digit is no frequency";
-    EXPECT_EQ(ReadBackFrequencies("018CB4A4,018CAD94"), (std::pair<std::uint32_t, std::uint32_t>{25998500, 25996692}));
+    EXPECT_EQ(ReadBackFrequencies("018CB4A4,018CAD94"),
+              (std::pair<std::uint32_t, std::uint32_t>{25998500, 25996692}));
     EXPECT_EQ(ReadBackFrequencies("F:018CB4A4,018CB4A4 OK")->first, 25998500u);
     EXPECT_FALSE(ReadBackFrequencies("018CB4A4"));
     EXPECT_FALSE(ReadBackFrequencies("018CB4A4,018CB4A"));
@@ -48,7 +49,7 @@ TEST(AntennaFrequenciesPty, WriteSendsBothAntennasCorrectedAndReadsThemBack)
     GeneralPage g(true);
     ASSERT_TRUE(g.connected);
     FormModel& f = g.form();
-    f.setText("Edit2", "80");  // reference 25998000: 500 below the nominal
+    f.setText("Edit2", "80"); // reference 25998000: 500 below the nominal
     EXPECT_EQ(f.text("Label9"), "Погрешность -500");
     f.setText("Edit6", "90");
     f.setText("Edit10", "70");
@@ -60,10 +61,9 @@ TEST(AntennaFrequenciesPty, WriteSendsBothAntennasCorrectedAndReadsThemBack)
     const Lines expected{"+Freq=018CB4A4,018CACD4", "+Freq=018CB4A4,018CACD4", "+Freq?"};
     EXPECT_EQ(g.Sent(), expected);
     EXPECT_EQ(g.store("Freq"), "018CB4A4,018CACD4");
-    const std::pair<const char*, const char*> readBack[] = {{"Label7", "25"}, {"Label10", "99"},
-                                                            {"Label11", "85"}, {"Label12", "00"},
-                                                            {"Label16", "25"}, {"Label15", "99"},
-                                                            {"Label14", "65"}, {"Label13", "00"}};
+    const std::pair<const char*, const char*> readBack[] = {
+        {"Label7", "25"},  {"Label10", "99"}, {"Label11", "85"}, {"Label12", "00"},
+        {"Label16", "25"}, {"Label15", "99"}, {"Label14", "65"}, {"Label13", "00"}};
     for (const auto& [label, text] : readBack) {
         EXPECT_EQ(f.text(label), text) << label;
         EXPECT_EQ(f.get(label).fontColor, "clBlue") << label;
@@ -95,6 +95,7 @@ TEST(AntennaFrequenciesPty, GeneralReadTakesThemOnlyWhileShown)
         ASSERT_TRUE(g.Read());
         EXPECT_EQ(g.SentStartingWith({"+Freq"}).size(), shown ? 2u : 0u);
         ASSERT_TRUE(g.Run([&] { g.form().trigger("Button1"); }));
-        EXPECT_EQ(g.SentStartingWith({"+Freq"}).size(), shown ? 3u : 0u) << "the hidden group's button does nothing";
+        EXPECT_EQ(g.SentStartingWith({"+Freq"}).size(), shown ? 3u : 0u)
+            << "the hidden group's button does nothing";
     }
 }

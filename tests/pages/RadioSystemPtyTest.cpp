@@ -18,7 +18,10 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The largest number every time: code EEEEEEEE, "+Ra" byte FE, channel 7 in the dialog.
-unsigned Highest(unsigned bound) { return bound - 1; }
+unsigned Highest(unsigned bound)
+{
+    return bound - 1;
+}
 
 class SettingsPage : public PanelPageDriver<TformFSettings> {
 public:
@@ -57,11 +60,14 @@ public:
         page().SetConfirmation([](const std::string&) { return true; });
     }
     FormModel& dialog() { return d.session.MessageDialog().Form(); }
-    bool Press(int keypad) { return Run([this, keypad] { form().trigger(TForm6::NumberedButton(keypad)); }); }
+    bool Press(int keypad)
+    {
+        return Run([this, keypad] { form().trigger(TForm6::NumberedButton(keypad)); });
+    }
     std::string store(const std::string& name) { return sim.state()[name]; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RadioSystemPty, ReadShowsEachCharacteristicAsTheRulesSay)
 {
@@ -92,7 +98,7 @@ TEST(RadioSystemPty, GarbledOrRefusedReadsKeepTheirFieldsAndSaySo)
     SettingsPage s({"--garble", "+Rt", "--reject", "+du"});
     ASSERT_TRUE(s.connected);
     s.form().setText("rlbRT", "   30 мин");
-    s.form().setText("rlbRN", "   7 мин");  // a read of the page alone keeps values until new ones come
+    s.form().setText("rlbRN", "   7 мин"); // a read of the page alone keeps values until new ones come
     SelectComboItem(s.form(), "HBox", 9);
     ASSERT_TRUE(s.Read());
 
@@ -108,7 +114,7 @@ TEST(RadioSystemPty, GarbledOrRefusedReadsKeepTheirFieldsAndSaySo)
 TEST(RadioSystemPty, WriteMarksEachFieldFromItsOwnExchange)
 {
     struct Case {
-        const char* rejected;  // none: both accepted
+        const char* rejected; // none: both accepted
         const char* repeatColour;
         const char* scheduleColour;
     };
@@ -227,7 +233,7 @@ TEST(KeypadPty, ReadQueriesEverySlotAndBothButtonSetsAgree)
 {
     KeypadPage k({"--set", "L1=1", "--set", "L3=6", "--set", "L4=4"});
     ASSERT_TRUE(k.connected);
-    k.form().setText(TForm6::NumberedButton(4), "Удалить");  // the slot query answers free
+    k.form().setText(TForm6::NumberedButton(4), "Удалить"); // the slot query answers free
     ASSERT_TRUE(k.Read());
 
     EXPECT_EQ(k.Sent(), (Lines{"+L0=?", "+L1=?", "+L2=?", "+L3=?", "+L4=?", "+L5=?"}));
@@ -261,7 +267,7 @@ TEST(KeypadPty, EnrolmentOutcomes)
     struct Case {
         const char* result;
         const char* message;
-        int present;  // 0: none
+        int present; // 0: none
     };
     const Case cases[] = {
         {"found", "Клавиатура №2 успешно найдена", 2},

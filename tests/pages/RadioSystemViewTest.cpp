@@ -105,5 +105,5 @@ TEST_F(RadioSystemViewTest, SmokeDetectorExtraGroupFollowsTheModel)
     EXPECT_TRUE(view.findChild<QGroupBox*>("RzGroupBox2")->isVisible());
 }
 
-}  // namespace
-}  // namespace nvx
+} // namespace
+} // namespace nvx

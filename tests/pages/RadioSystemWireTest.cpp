@@ -15,8 +15,9 @@ TEST(RadioSystemWire, BatteryReportReadsWithItsFallbacks)
         const char* value;
         BatteryReport report;
     };
-    for (const Case& c : {Case{"1E0903", {30, 9, 3}}, Case{"3C0903", {0, 9, 3}}, Case{"1E1803", {30, 12, 3}},
-                          Case{"1E0900", {30, 9, 1}}, Case{"1E090F", {30, 9, 1}}, Case{"00170E", {0, 23, 14}}}) {
+    for (const Case& c :
+         {Case{"1E0903", {30, 9, 3}}, Case{"3C0903", {0, 9, 3}}, Case{"1E1803", {30, 12, 3}},
+          Case{"1E0900", {30, 9, 1}}, Case{"1E090F", {30, 9, 1}}, Case{"00170E", {0, 23, 14}}}) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(DecodeBatteryReport(c.value), c.report);
     }
@@ -69,11 +70,11 @@ TEST(KeypadLearnAnswer, ReadsTheOutcomes)
         State state;
         int keypad;
     };
-    for (const Case& c : {Case{"+L1=1\r", 1, State::Searching, 0}, Case{"+L1=1\rk01\r\n", 1, State::Found, 2},
-                          Case{"+L0=0\rk6\r\n", 0, State::NotFound, 0},
-                          Case{"+L0=0\r05RESETADD\r\n", 0, State::AlreadyEnrolled, 6},
-                          Case{"RESETADD", 2, State::AlreadyEnrolled, 1},
-                          Case{"+L0=0\rERR\r\n", 0, State::Refused, 0}}) {
+    for (const Case& c :
+         {Case{"+L1=1\r", 1, State::Searching, 0}, Case{"+L1=1\rk01\r\n", 1, State::Found, 2},
+          Case{"+L0=0\rk6\r\n", 0, State::NotFound, 0},
+          Case{"+L0=0\r05RESETADD\r\n", 0, State::AlreadyEnrolled, 6},
+          Case{"RESETADD", 2, State::AlreadyEnrolled, 1}, Case{"+L0=0\rERR\r\n", 0, State::Refused, 0}}) {
         SCOPED_TRACE(c.collected);
         const KeypadLearnAnswer answer = ReadKeypadLearn(c.collected, c.slot);
         EXPECT_EQ(answer.state, c.state);

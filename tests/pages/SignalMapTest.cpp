@@ -40,7 +40,10 @@ public:
     {
         Open();
     }
-    bool Step() { return Run([this] { page().TimerTick(); }); }
+    bool Step()
+    {
+        return Run([this] { page().TimerTick(); });
+    }
     std::string fill(int column, int row)
     {
         const auto colours = form().get("RzStringGrid1").cellColors;
@@ -61,7 +64,7 @@ std::string Words(int count, const std::string& value)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SignalMapWire, SensorWordsPaintTheirCells)
 {
@@ -77,7 +80,7 @@ TEST(SignalMapWire, SensorWordsPaintTheirCells)
         {"0100", "0180", {"clLime", "clLime", "clLime", "clLime", "-80"}},
         {"0100", "0101", {"clGray", "clGray", "clGray", "clGray", "Нет сигнала"}},
         {"0107", "0100", {"", "", "", "clWhite", " "}},
-        {"0100", "01311", {"clLime", "clLime", "clLime", "", "-211"}},  // above 200: the fill stays
+        {"0100", "01311", {"clLime", "clLime", "clLime", "", "-211"}}, // above 200: the fill stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.status) + " " + c.signal);
@@ -112,8 +115,9 @@ TEST(SignalMapWire, BatteryFollowsFlagUnlessTheRowHasNoSignalOrData)
 
 TEST(SignalMapPty, StepsPollBothHalvesThenAlternate)
 {
-    SignalMap m({"--version", "14.10.42", "--set", "sz1=" + Words(16, "05"), "--set", "sz3=" + Words(16, "85"),
-                 "--set", "dr=1" + std::string(15, '0') + "1" + std::string(15, '0')});
+    SignalMap m({"--version", "14.10.42", "--set", "sz1=" + Words(16, "05"), "--set",
+                 "sz3=" + Words(16, "85"), "--set",
+                 "dr=1" + std::string(15, '0') + "1" + std::string(15, '0')});
     ASSERT_TRUE(m.connected);
     ASSERT_TRUE(m.Step());
     EXPECT_EQ(m.Sent(), (Lines{"+sz1", "+sz3", "+sz2", "+sz4", "+dr"}));
@@ -134,7 +138,7 @@ TEST(SignalMapPty, StepsPollBothHalvesThenAlternate)
     ASSERT_TRUE(m.Step());
     EXPECT_EQ(m.Sent(), (Lines{"+sz1", "+sz3", "+dr"}));
 
-    m.d.session.ReadPageCommand();  // does nothing here but start over with both halves
+    m.d.session.ReadPageCommand(); // does nothing here but start over with both halves
     ASSERT_TRUE(m.d.WaitForJob());
     EXPECT_EQ(m.page().Steps(), 0);
     ASSERT_TRUE(m.Step());
@@ -171,7 +175,7 @@ TEST(SignalMapPty, ShortAnswersEndTheStepWithTheirCondition)
 
     m.sim.control("unreject +sz2");
     m.sim.control("set sz4 " + Words(9, "50"));
-    ASSERT_TRUE(m.Step());  // step 2: the first half, fine
+    ASSERT_TRUE(m.Step()); // step 2: the first half, fine
     ASSERT_TRUE(m.Step());
     EXPECT_TRUE(m.LogHas("Выход по условию 3"));
 }

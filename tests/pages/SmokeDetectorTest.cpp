@@ -28,7 +28,7 @@ public:
     std::string store(const std::string& name) { return sim.state()[name]; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(SmokeDetectorPause, ItemTextsAndValues)
 {
@@ -48,8 +48,8 @@ TEST(SmokeDetectorPty, ReadSetsTheBoxesAndAddsAnUnknownPause)
         const char* flags;
         bool led, buzzer;
     };
-    for (const Case& c : {Case{"0", false, false}, Case{"1", true, false}, Case{"2", false, true},
-                          Case{"3", true, true}}) {
+    for (const Case& c :
+         {Case{"0", false, false}, Case{"1", true, false}, Case{"2", false, true}, Case{"3", true, true}}) {
         SCOPED_TRACE(c.flags);
         SmokePage s({"--set", std::string("i=") + c.flags, "--set", "m=07"});
         ASSERT_TRUE(s.connected);
@@ -89,7 +89,7 @@ TEST(SmokeDetectorPty, WriteMarksTheBoxesAndThePauseEachFromItsOwnExchange)
         ASSERT_TRUE(s.connected);
         s.form().setChecked("CheckBox1", true);
         s.form().setChecked("CheckBox2", false);
-        SelectComboItem(s.form(), "ComboBox1", 2);  // 5 s
+        SelectComboItem(s.form(), "ComboBox1", 2); // 5 s
         ASSERT_TRUE(s.Write());
 
         EXPECT_EQ(s.Sent(), (Lines{"+i=1", "+m=0A"})) << "threshold and coefficient are never written";

@@ -15,8 +15,8 @@ constexpr std::size_t kShortWords = 9;
 const std::map<std::string, std::size_t>& WriteWidths()
 {
     static const std::map<std::string, std::size_t> widths = {
-        {"Ri", 1}, {"Rt", 4}, {"Rk", 8}, {"Rc", 2}, {"Rp", 1}, {"Ra", 2}, {"q", 1}, {"du", 6},
-        {"i", 1},  {"m", 2},
+        {"Ri", 1}, {"Rt", 4}, {"Rk", 8}, {"Rc", 2}, {"Rp", 1},
+        {"Ra", 2}, {"q", 1},  {"du", 6}, {"i", 1},  {"m", 2},
     };
     return widths;
 }
@@ -49,7 +49,10 @@ std::string SensorWords(int first, int (*valueOf)(int sensor), const char* forma
     return Joined(words);
 }
 
-bool IsSwitch(const std::string& argument) { return argument == "on" || argument == "off"; }
+bool IsSwitch(const std::string& argument)
+{
+    return argument == "on" || argument == "off";
+}
 
 } // namespace
 
@@ -59,14 +62,25 @@ void PanelRadioSystem::AddDefaults(std::map<std::string, std::string>& store)
         store["L" + std::to_string(slot)] = "6";
     // Characteristics: indication on, self-test 4 min, alarm period 1 min, channel 3; the failed
     // self-test alarm every 4 hours; the battery report at 00:00 every day.
-    store.insert({{"Ri", "1"}, {"Rt", "01E0"}, {"Rn", "0078"}, {"Rk", "12345678"}, {"Rc", "03"}, {"Rp", "8"},
-                  {"Ra", "00"}, {"q", "1"}, {"du", "000001"}});
+    store.insert({{"Ri", "1"},
+                  {"Rt", "01E0"},
+                  {"Rn", "0078"},
+                  {"Rk", "12345678"},
+                  {"Rc", "03"},
+                  {"Rp", "8"},
+                  {"Ra", "00"},
+                  {"q", "1"},
+                  {"du", "000001"}});
     store["Freq"] = "018CB4A4,018CB4A4";
     // The sensor map: every sensor quiet, received at 45 dB (sensors 17..32 at 60 dB), batteries good.
-    store["sz1"] = SensorWords(1, [](int) { return 0; }, "%02X%02X");
-    store["sz2"] = SensorWords(17, [](int) { return 0; }, "%02X%02X");
-    store["sz3"] = SensorWords(1, [](int) { return 45; }, "%02X%02d");
-    store["sz4"] = SensorWords(17, [](int) { return 60; }, "%02X%02d");
+    store["sz1"] = SensorWords(
+        1, [](int) { return 0; }, "%02X%02X");
+    store["sz2"] = SensorWords(
+        17, [](int) { return 0; }, "%02X%02X");
+    store["sz3"] = SensorWords(
+        1, [](int) { return 45; }, "%02X%02d");
+    store["sz4"] = SensorWords(
+        17, [](int) { return 60; }, "%02X%02d");
     store["dr"] = std::string(32, '0');
     // Smoke detector: LED on, buzzer off, pause 5 s, threshold 07, calibration 00.
     store.insert({{"i", "1"}, {"m", "0A"}, {"k", "00"}});
@@ -80,14 +94,15 @@ bool PanelRadioSystem::control(const std::string& verb, const std::string& argum
     return true;
 }
 
-std::optional<Reply> PanelRadioSystem::handle(const Command& command, std::map<std::string, std::string>& store,
+std::optional<Reply> PanelRadioSystem::handle(const Command& command,
+                                              std::map<std::string, std::string>& store,
                                               const PanelRadioConfig& radio)
 {
     const std::string& name = command.name;
     if (name.size() == 2 && name[0] == 'L' && name[1] >= '0' && name[1] < '0' + kKeypadSlots && command.value)
         return keypad(name[1] - '0', *command.value, store, radio);
     if (name == "Rn" && command.value && command.value->size() != 4)
-        return std::nullopt;  // the enrolment's alarm period, answered with the sensor slots
+        return std::nullopt; // the enrolment's alarm period, answered with the sensor slots
     if (const auto width = WriteWidths().find(name); command.value && width != WriteWidths().end()) {
         if (!IsHexOfWidth(*command.value, width->second))
             return Reply::err();
@@ -168,9 +183,11 @@ Reply PanelRadioSystem::signalWords(const std::string& name, const std::map<std:
                 continue;
             char tail[8];
             if (attenuation)
-                std::snprintf(tail, sizeof tail, "%02u", 40 + (polls_ * 7 + static_cast<unsigned>(i) * 5) % 55);
+                std::snprintf(tail, sizeof tail, "%02u",
+                              40 + (polls_ * 7 + static_cast<unsigned>(i) * 5) % 55);
             else
-                std::snprintf(tail, sizeof tail, "%02X", (polls_ + static_cast<unsigned>(i)) % 4 == 0 ? 0 : 1u << ((polls_ + i) % 3));
+                std::snprintf(tail, sizeof tail, "%02X",
+                              (polls_ + static_cast<unsigned>(i)) % 4 == 0 ? 0 : 1u << ((polls_ + i) % 3));
             words[i] = words[i].substr(0, 2) + tail;
         }
     }
