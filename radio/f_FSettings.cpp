@@ -297,12 +297,14 @@ void TformFSettings::ResetRadioSystem()
     } catch (const std::exception&) {
         failed = true;
     }
-    if (failed)
-        device.Log(kResetError);
-    else
-        device.Log(
-            "Радиосистема сброшена: записаны новые характеристики, все радиоустройства удалены из памяти "
-            "панели");
+    // The reset erased every enrolled device: the installer is told in a message box either way.
+    const std::string outcome =
+        failed
+            ? std::string(kResetError) + " Не все команды сброса подтверждены панелью, подробности в журнале."
+            : "Радиосистема сброшена: записаны новые характеристики, все радиоустройства удалены из памяти "
+              "панели";
+    device.Log(failed ? kResetError : outcome);
+    device.Queue().PostNotice(outcome);
     device.UnlockCommands();
 }
 

@@ -197,6 +197,8 @@ TEST(RadioSystemPty, ResetFreesWhatTheFirmwareKnows)
         for (const char* label : {"lbI", "lbRT", "lbRN", "lbRC"})
             EXPECT_EQ(s.colour(label), "clBlue") << label;
         EXPECT_TRUE(s.LogHas("все радиоустройства удалены")) << "the reset says what it did";
+        ASSERT_EQ(s.d.messages.size(), 1u);
+        EXPECT_NE(s.d.messages[0].find("все радиоустройства удалены"), std::string::npos);
     }
 }
 
@@ -210,6 +212,8 @@ TEST(RadioSystemPty, ResetRefusedStepIsMarkedAndTheRestGoesOn)
     EXPECT_EQ(s.Count("+b10=10FF"), 1) << "the slots are still freed";
     EXPECT_TRUE(s.LogHas("Ошибка при изменении настроек радиосистемы!"));
     EXPECT_FALSE(s.LogHas("все радиоустройства удалены"));
+    ASSERT_EQ(s.d.messages.size(), 1u);
+    EXPECT_NE(s.d.messages[0].find("Не все команды сброса подтверждены"), std::string::npos);
 }
 
 TEST(RadioSystemPty, ResetNeedsBothYesAnswersAndTheDialog)
