@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/AntennaGroupView.h"
 #include "app/KeyFilterValidator.h"
 #include "app/ModelBinder.h"
 #include "app/PageWidgets.h"
@@ -70,7 +71,7 @@ CommonPageView::CommonPageView(TformCommon& page, QWidget* parent) : QWidget(par
     auto* armingLayout = new QVBoxLayout(armingDelay);
     armingLayout->addWidget(bound<QCheckBox>("adelay", armingDelay));
     right->addWidget(armingDelay);
-    right->addWidget(bound<QGroupBox>("RzGroupBox10", content));
+    right->addWidget(BuildAntennaGroup(*binder_, content));
     right->addStretch(1);
 
     columns->addLayout(left, 0, 0);

@@ -2,15 +2,19 @@
 
 #include "app/BibelotPageView.h"
 #include "app/CommonPageView.h"
+#include "app/FSettingsPageView.h"
 #include "app/GprsPageView.h"
 #include "app/HistoryPageView.h"
 #include "app/HonlinePageView.h"
+#include "app/KeypadPageView.h"
 #include "app/NvxPageView.h"
 #include "app/RadioPageView.h"
 #include "app/RazdPageView.h"
 #include "app/RelayListPageView.h"
 #include "app/RelayPageView.h"
 #include "app/ShleifPageView.h"
+#include "app/SignalMapPageView.h"
+#include "app/SmokePageView.h"
 #include "app/WaysPageView.h"
 #include "device/PageDirectory.h"
 #include "events/f_history.h"
@@ -52,6 +56,14 @@ QWidget* CreatePageView(TformIncl& page, Session& /*session*/, QWidget* parent)
         return new ShleifPageView(static_cast<TformShleif&>(page), parent);
     case page_id::kRelayList:
         return new RelayListPageView(static_cast<TFormRadioReleAll&>(page), parent);
+    case page_id::kRadioSettings:
+        return new FSettingsPageView(static_cast<TformFSettings&>(page), parent);
+    case page_id::kKeypads:
+        return new KeypadPageView(static_cast<TForm6&>(page), parent);
+    case page_id::kSignalTable:
+        return new SignalMapPageView(static_cast<TForm3&>(page), parent);
+    case page_id::kSmokeDetector:
+        return new SmokePageView(static_cast<TForm7&>(page), parent);
     default:
         if (auto* relay = dynamic_cast<TformRadioRele*>(&page))
             return new RelayPageView(*relay, parent);

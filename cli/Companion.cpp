@@ -187,7 +187,7 @@ RunOutcome Companion::Prepare()
 {
     if (request_.action == Action::ReadPage || request_.action == Action::WritePage) {
         const int id = request_.pageId;
-        if (!session_.Page(id) || FindPageNode(session_.MainForm(), id) < 0)
+        if (!session_.Page(id) || !session_.Reachable(id))
             return RunOutcome::Failure(ExitCode::Usage,
                                        "Страницы " + std::to_string(id) + " в этой программе нет");
     }

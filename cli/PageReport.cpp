@@ -11,7 +11,8 @@ constexpr const char* kFailed = "clRed";
 
 bool Marked(const Control& c, const char* colour)
 {
-    // A shape's fill is what it shows (a relay's indicator is red while not enrolled), never a mark.
+    // A shape's fill is what it shows (a relay's indicator, a keypad slot's circle: red while not
+    // enrolled), never an exchange's mark.
     if (c.kind == ControlKind::Shape)
         return false;
     return c.color == colour || c.fontColor == colour;
@@ -74,6 +75,7 @@ void PrintPage(std::ostream& out, const TformIncl& page)
         case ControlKind::Edit:
         case ControlKind::MaskEdit:
         case ControlKind::SpinEdit:
+        case ControlKind::StyledLabel:  // value labels: the radio system characteristics
             out << "  " << name << " = " << Quoted(c.text) << MarkSuffix(c) << '\n';
             break;
         case ControlKind::CheckBox:

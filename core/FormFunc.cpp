@@ -216,6 +216,15 @@ void ApplyToGrid(Control& grid, const std::string& text)
         const int column = ParseInt(fields.substr(2, 3));
         const int row = ParseInt(fields.substr(5, 3));
         Cell(grid, row, column) = text.substr(8);
+    } else if (text.starts_with("*c")) { // a cell's fill: "*c" + column (3) + row (3) + colour, none = unpainted
+        if (text.size() < 8)
+            throw std::invalid_argument("short grid colour command: " + text);
+        const std::string_view fields(text);
+        const std::pair<int, int> cell{ParseInt(fields.substr(5, 3)), ParseInt(fields.substr(2, 3))};
+        if (text.size() == 8)
+            grid.cellColors.erase(cell);
+        else
+            grid.cellColors[cell] = text.substr(8);
     } else if (!text.starts_with('*')) { // "*r" redraws, other markers are not for the grid
         grid.cellColors[{ParseInt(text), 1}] = "clRed";
     }

@@ -13,7 +13,7 @@ namespace nvx {
 void ApplyElement(const TOutElement& element, const DrainTargets& targets);
 
 // The textual control command (element kind 2): "true", "enabletrue", "Click", "Show",
-// "caption...", "*" + page identifier, "*v..." grid cells and the other words the pages send.
+// "caption...", "*" + page identifier, "*v..." grid cells, "*c..." their fill and the other words the pages send.
 void ApplyControlCommand(const ControlRef& control, const std::string& text, const DrainTargets& targets);
 
 } // namespace nvx

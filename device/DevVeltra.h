@@ -121,6 +121,10 @@ public:
     // Copies device type and firmware version to the values the pages read (interface thread).
     void Publish();
 
+    // Any thread: work that talks to the panel on its own schedule (the signal map's polls) counts
+    // as traffic, so no keep-alive is sent meanwhile.
+    void PostponeKeepAlive() { lastKeepAlive_ = clock_.nowMs(); }
+
     TOutArray& Queue() { return queue_; }
     void Log(const std::string& text);
     bool AllPages() const { return allPages_; }
@@ -182,7 +186,7 @@ private:
     std::atomic<bool> inPageOperation_{false};
     mutable std::mutex failedMutex_;
     std::vector<std::string> failed_;
-    std::int64_t lastKeepAlive_ = 0;
+    std::atomic<std::int64_t> lastKeepAlive_{0};
     std::int64_t connectTime_ = 0;
     int keepAliveIntervalSeconds_ = 5;
     std::int64_t converterTime_ = 0;

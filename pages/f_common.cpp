@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/PageBaseOps.h"
+#include "radio/AntennaFrequencies.h"
 #include "device/DevVeltra.h"
 #include "device/FactoryDefaults.h"
 #include "device/PageDirectory.h"
@@ -170,6 +171,7 @@ TformCommon::TformCommon(TDevVeltra& device)
     device.RegisterJob(kJobStopPanel, [&device] { StopPanel(device); });
     device.RegisterJob(kJobRestartPanel, [&device] { RestartPanel(device); }, false);
     device.RegisterJob(kJobLampTest, [&device] { TestPanelLamps(device); });
+    antennas_ = std::make_unique<AntennaGroup>(device, form_);
 }
 
 TformCommon::~TformCommon()
@@ -190,6 +192,9 @@ void TformCommon::ReadFromDevice(TDevVeltra& device)
     }
     if (!finished || unusable)
         device.Log(kReadError);
+    // The antenna frequencies are read only while their group is shown.
+    if (antennas_->Shown() && !device.abortState)
+        antennas_->Read(device);
 }
 
 bool TformCommon::ReadSettings(TDevVeltra& device, bool& unusable)
@@ -421,6 +426,7 @@ void TformCommon::ApplyProgramSwitches(const IniFile& settings)
     const bool panelButtons = settings.ReadString("Buttons", "CButtons", "") == "1";
     for (const char* name : kPanelButtons)
         form_.setVisible(name, panelButtons);
+    form_.setVisible(AntennaGroup::kGroup, settings.ReadBool("formCommon", "showFreq", false));
     const bool outputs = settings.ReadBool("formCommon", "showOuts", false);
     form_.setVisible("RzGroupBox2", outputs);
     if (outputs) {

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "pages/fIn.h"
 
 namespace nvx {
+
+class AntennaGroup;
 
 class TformCommon : public TformIncl {
 public:
@@ -34,7 +37,7 @@ public:
 
     // The hand-made switches of the program's own settings file, read once at start-up (never
     // from a profile): [Buttons] CButtons shows start, stop and restart, [formCommon] showOuts
-    // the outputs group.
+    // the outputs group, [formCommon] showFreq the antenna frequencies.
     void ApplyProgramSwitches(const IniFile& settings);
 
     // The user left the master key field; an empty one takes the default key.
@@ -56,6 +59,7 @@ private:
     int pageSubscription_ = 0;
     int windowSubscription_ = 0;
     bool reconnectAfterRestart_ = false;  // interface thread
+    std::unique_ptr<AntennaGroup> antennas_;  // the hidden "Антены" group
 };
 
 }  // namespace nvx

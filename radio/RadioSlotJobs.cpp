@@ -82,7 +82,15 @@ bool AwaitLearnAnswer(TDevVeltra& device, FormModel& dialog, int slot, const std
     const std::string number = std::to_string(slot);
     std::string collected;
     bool notFoundShown = false;
+    const auto deadline = std::chrono::steady_clock::now() + page.searchLimit;
     while (!device.abortState && CollectSlice(device, collected)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const std::string message = page.name + " №" + number + " не найден: панель не дала ответа за " +
+                                        std::to_string(page.searchLimit.count() / 1000) + " с";
+            PostDialog(device, dialog, message, "Ok");
+            device.Log(message);
+            return false;
+        }
         const LearnAnswer answer = ReadLearnAnswer(collected);
         switch (answer.state) {
         case LearnAnswer::State::Searching:
@@ -95,7 +103,7 @@ bool AwaitLearnAnswer(TDevVeltra& device, FormModel& dialog, int slot, const std
                 return false;
             continue;
         case LearnAnswer::State::AlreadyEnrolled:
-            if (answer.heldSlot >= 1 && answer.heldSlot <= page.slots) {
+            if (answer.heldSlot >= 1 && answer.heldSlot <= page.slotCount) {
                 PostDialog(device, dialog,
                            "Этот " + page.heldName + " уже есть в памяти панели под номером " +
                                std::to_string(answer.heldSlot),
@@ -146,7 +154,7 @@ void RunDeleteJob(TDevVeltra& device, const std::string& command, const std::str
     device.UnlockCommands();
 }
 
-void WriteSlots(TDevVeltra& device, int slots, const std::string& error,
+void WriteSlots(TDevVeltra& device, int slotCount, const std::string& error,
                 const std::function<std::optional<std::string>(int slot)>& commandOf)
 {
     TModem* link = device.Link();
@@ -154,7 +162,7 @@ void WriteSlots(TDevVeltra& device, int slots, const std::string& error,
         return;
     try {
         bool failed = false;
-        for (int slot = 1; slot <= slots && !device.abortState; ++slot) {
+        for (int slot = 1; slot <= slotCount && !device.abortState; ++slot) {
             const std::optional<std::string> command = commandOf(slot);
             if (!command)
                 continue;

@@ -3,6 +3,7 @@
 // slices. Link thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,14 +15,18 @@ class TDevVeltra;
 
 // What a page brings to an enrolment: its slots, its words and what it shows; the answers and
 // their order are the same for both pages.
+inline constexpr std::chrono::milliseconds kLearnSearchLimit{120000};
+
 struct PageEnrolment {
-    int slots = 0;         // a slot the panel names beyond these is an error
+    int slotCount = 0;     // a slot the panel names beyond these is an error
     std::string name;      // "Брелок": "Брелок №3 не найден", "Брелок №3 успешно найден"
     std::string heldName;  // "брелок": "Этот брелок уже есть в памяти панели под номером 5"
     std::string error;     // shown and logged when the panel refuses the learn command
     std::function<void(int slot)> postEnrolled;  // queues the slot's button as enrolled
     // Optional: what else a found one shows, from the panel's answer.
     std::function<void(int slot, const std::string& answer)> postFound;
+    // A panel that never gives a verdict ends the search after this long.
+    std::chrono::milliseconds searchLimit = kLearnSearchLimit;
 };
 
 // Puts the panel into a learn mode ("+l=1" sensors, "+l=3" keyfobs) as WriteValue does, but a
@@ -45,12 +50,12 @@ bool AwaitLearnAnswer(TDevVeltra& device, FormModel& dialog, int slot, const std
 void RunDeleteJob(TDevVeltra& device, const std::string& command, const std::string& error,
                   const std::function<void()>& postFreed);
 
-// Sends the command `commandOf` gives each slot 1..slots (none: skipped) and waits for its
+// Sends the command `commandOf` gives each slot 1..slotCount (none: skipped) and waits for its
 // answer up to the slot answer limit, stopping at an abort or at a slot left unanswered; then
 // returns the panel to working mode. A slot the panel refused, left unanswered or answered
 // garbled keeps its old record there, so the write did not succeed: the command is named in the
 // log and `error` is logged, as on a link failure.
-void WriteSlots(TDevVeltra& device, int slots, const std::string& error,
+void WriteSlots(TDevVeltra& device, int slotCount, const std::string& error,
                 const std::function<std::optional<std::string>(int slot)>& commandOf);
 
 }  // namespace nvx

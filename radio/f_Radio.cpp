@@ -395,7 +395,8 @@ void TformRadio::Enrol(int slot)
                                      if (const auto name = SensorTypeName(*code, device.publishedVersion))
                                          queue.PostText(Ref(TypeFieldName(found)), *name);
                                  queue.PostInt(Ref(ZoneListName(found)), 0);
-                             }};
+                             },
+                             std::chrono::milliseconds(searchLimitMs_.load())};
     const bool found = AwaitLearnAnswer(device, dialog_.Form(), slot, learnValue, page);
     device.Calls().Call(
         [this, slot, found] {

@@ -5,13 +5,15 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "radio/SensorWire.h"
 #include "pages/fIn.h"
+#include "radio/RadioSlotJobs.h"
+#include "radio/SensorWire.h"
 
 namespace nvx {
 
@@ -31,6 +33,8 @@ public:
 
     // "What the user confirms" (Yes/No warning); the view sets it, tests script it; unset = No.
     void SetConfirmation(std::function<bool(const std::string& text)> confirm);
+    // How long a search waits for the panel's verdict (tests shorten it).
+    void SetSearchLimit(std::chrono::milliseconds limit) { searchLimitMs_ = limit.count(); }
 
     static std::string PartitionListName(int row);  // "cbR01".."cbR32"
     static std::string DelayListName(int row);      // "cbZ01"..
@@ -73,6 +77,7 @@ private:
     ControlRef Ref(const std::string& name) { return {&form_, name}; }
 
     TDevVeltra& device_;
+    std::atomic<std::int64_t> searchLimitMs_{kLearnSearchLimit.count()};
     TformMessageDlg& dialog_;
     std::function<bool(const std::string&)> confirm_;
     std::atomic<int> selectedSlot_{0};

@@ -8,6 +8,7 @@
 #include "core/PhoneList.h"
 #include "device/FactoryDefaults.h"
 #include "device/PageDirectory.h"
+#include "radio/dbn.h"
 #include "radio/f_RadioReleAll.h"
 #include "shell/PageCatalog.h"
 #include "shell/PageTree.h"
@@ -32,7 +33,8 @@ struct PageControl {
 constexpr PageControl kLinkPageControls[] = {
     {page_id::kHistory, "btnClear"},   {page_id::kGeneral, "btnStop"},   {page_id::kGeneral, "btnStart"},
     {page_id::kGeneral, "btnReboot"},  {page_id::kGeneral, "btLamptest"}, {page_id::kOnlineLog, "btnCon"},
-    {page_id::kRadioSettings, "btnClearSystem"},
+    {page_id::kRadioSettings, "btnClearSystem"}, {page_id::kSignalTable, "Button1"},
+    {page_id::kGeneral, "Button1"},
 };
 
 }  // namespace
@@ -127,15 +129,30 @@ void Session::ShowPage(TformIncl& page)
 void Session::SelectPage(int pageId)
 {
     int index = FindPageNode(*mainForm_, pageId);
-    if (index < 0)
+    if (index >= 0) {
+        mainForm_->setIndex(kPageTree, index);
+        OnTreeChanged();
         return;
-    mainForm_->setIndex(kPageTree, index);
-    OnTreeChanged();
+    }
+    if (Reachable(pageId))
+        ShowPageById(pageId);
+}
+
+bool Session::Reachable(int pageId) const
+{
+    // The signal map, the keypads and the smoke detector have no node: their identifier shows them.
+    const bool nodeless =
+        pageId == page_id::kSignalTable || pageId == page_id::kKeypads || pageId == page_id::kSmokeDetector;
+    return (nodeless && Page(pageId)) || FindPageNode(*mainForm_, pageId) >= 0;
 }
 
 void Session::OnTreeChanged()
 {
-    const int pageId = PageIdAt(*mainForm_, mainForm_->index(kPageTree));
+    ShowPageById(PageIdAt(*mainForm_, mainForm_->index(kPageTree)));
+}
+
+void Session::ShowPageById(int pageId)
+{
     if (LinkExists() && !device_.AllPages()) {
         mainForm_->setEnabled("tbtnRead", true);
         mainForm_->setEnabled("tbtnWrite", true);
@@ -272,6 +289,8 @@ void Session::ReadPageCommand()
 {
     if (!link_)
         return;
+    if (auto* map = dynamic_cast<TForm3*>(Page(page_id::kSignalTable)))
+        map->ResetSteps();
     if (TformIncl* page = CurrentPage()) {
         if (page->EmptiedBeforeRead())
             nvx::ClearForRead(page->Form());

@@ -65,6 +65,8 @@ public:
     void BuildTree();
     void ShowPage(TformIncl& page);
     void SelectPage(int pageId);
+    // Whether SelectPage can show the page: a node of the tree, or one of the pages without one.
+    bool Reachable(int pageId) const;
 
     // Connect command, steps after the dialog: the link is created and started. The progress
     // window then waits for "Button1" of the splash model (connected) or is cancelled.
@@ -98,6 +100,7 @@ private:
     void OnTreeChanged();
     // A relay page opens only while the relay list shows its relay enrolled.
     bool RelayPageReachable(int pageId) const;
+    void ShowPageById(int pageId);
     void StopLinkAndWait();
     void SetCommandsForConnection(bool connected);
     void SetJob(std::uint8_t code);

@@ -47,8 +47,8 @@ TEST(DevSimPanelRelays, RowsStatesAndPartitionsHoldTheirForms)
          std::vector<std::string>{"+dr02E6=" + row.substr(2), "+dr02E5", "+dr0200=" + row,
                                   "+df1=" + std::string(34, '0'), "+dz5=01", "+dz0=1", "+df5"})
         EXPECT_EQ(panel.ask(refused), refused + "\rERR\r\n") << refused;
-    // The signal monitor's "+dr" is not a relay row: the rest of the panel answers it.
-    EXPECT_EQ(panel.ask("+dr"), "+dr\rERR\r\n");
+    // The signal monitor's "+dr" (the battery flags) is not a relay row.
+    EXPECT_EQ(panel.ask("+dr"), "+dr\r" + std::string(32, '0') + "\r\nOK\r\n");
 
     EXPECT_EQ(panel.ask("+de"), "+de\rOK\r\n");
     EXPECT_EQ(panel.process.state().at("dr02EC"), noReactions);

@@ -262,6 +262,18 @@ TEST(RadioPagePty, ClosingTheDialogCancelsASearchThatNeverEnds)
     EXPECT_TRUE(r.InWorkingMode());
 }
 
+TEST(RadioPagePty, ASearchWithoutAVerdictEndsAtItsLimit)
+{
+    RadioPage r({"--learn-result", "silent"});
+    ASSERT_TRUE(r.connected);
+    r.page().SetSearchLimit(2s);
+    ASSERT_TRUE(r.Click(4));
+    EXPECT_EQ(r.Sent(), (std::vector<std::string>{"+l=1", "+L04=04F1000", "+l=0"}));
+    EXPECT_EQ(r.dialog().Form().text("lbMessage"), "Радиодатчик №4 не найден: панель не дала ответа за 2 с");
+    EXPECT_EQ(r.form().text("btnAdd4"), "Добавить");
+    EXPECT_TRUE(r.InWorkingMode());
+}
+
 TEST(RadioPagePty, AdvancedEnrolmentSendsTheChosenAlarmPeriodFirst)
 {
     RadioPage r;

@@ -1,10 +1,8 @@
 // The panel's fault soak: page reads and writes, read all and the history file through the companion
 // against the emulated panel over a faulty line, many runs at once, counting the runs that ended with
 // success while their result differs from a clean run's.
-// Usage: panel_fault_soak [--runs N] [--parallel P] [--seconds S] [--strict 0|1]. It reports; with --strict
-// it fails when such a run was found. Not strict by default: a garbled byte that leaves a value of its
-// form (a hex digit for a hex digit, a flag for a flag) cannot be told from the panel's own value on a
-// line without a checksum, and such runs remain until values are confirmed by a second read.
+// Usage: panel_fault_soak [--runs N] [--parallel P] [--seconds S] [--strict 0|1]. Strict by default: it
+// fails when such a run was found. The runs are seeded, so a failure repeats with the command it prints.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +15,7 @@
 
 int main(int argc, char** argv)
 {
-    const nvx::test::SoakOptions options = nvx::test::ParseSoakOptions(argc, argv, {1000, 256, 900, false});
+    const nvx::test::SoakOptions options = nvx::test::ParseSoakOptions(argc, argv, {1000, 256, 900, true});
     std::string folder = (std::filesystem::temp_directory_path() / "nvx-panel-soak-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
         std::perror("mkdtemp");

@@ -25,6 +25,7 @@ Panel::Panel(PanelConfig config)
       firmware_(config_.firmware)
 {
     PanelRelays::AddDefaults(store_);
+    PanelRadioSystem::AddDefaults(store_);
     for (const auto& [name, value] : config_.overrides)
         store_[name] = value;
     if (config_.history)
@@ -59,6 +60,8 @@ Reply Panel::handle(const std::string& line, TimePoint now)
             return *reply;
     if (auto reply = relays_.handle(*command, store_))
         return *reply;
+    if (auto reply = radioSystem_.handle(*command, store_, radio_.config()))
+        return *reply;
     if (auto reply = radio_.handle(*command, store_))
         return *reply;
     if (auto reply = HandlePartitionWrite(*command, store_))
@@ -91,7 +94,8 @@ Reply Panel::authorise(const std::string& key, TimePoint now)
 bool Panel::control(const std::string& verb, const std::string& argument)
 {
     const bool relays = relays_.control(verb, argument);
-    if (radio_.control(verb, argument) || relays)
+    const bool radioSystem = radioSystem_.control(verb, argument);
+    if (radio_.control(verb, argument) || relays || radioSystem)
         return true;
     if (!verb.starts_with("history"))
         return false;

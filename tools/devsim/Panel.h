@@ -8,6 +8,7 @@
 #include "PanelHistory.h"
 #include "PanelRadio.h"
 #include "PanelRelays.h"
+#include "PanelRadioSystem.h"
 
 #include <map>
 #include <optional>
@@ -57,6 +58,7 @@ private:
     std::optional<PanelHistory> history_;
     PanelRadio radio_;
     PanelRelays relays_;
+    PanelRadioSystem radioSystem_;
     PanelFirmware firmware_;
     bool authorised_ = false;
     int wrongKeysInRow_ = 0;

@@ -38,6 +38,7 @@ public:
     void endSession() { ++search_; }
     // "learn-result OUTCOME" and "learn-type T" at run time; false for another verb or a bad argument.
     bool control(const std::string& verb, const std::string& argument);
+    const PanelRadioConfig& config() const { return config_; }
 
 private:
     Reply learn(const std::string& value, std::map<std::string, std::string>& store);

@@ -154,7 +154,8 @@ std::optional<Reply> PanelRelays::handle(const Command& command, std::map<std::s
         store["dz"] = Repeated("00", kRelays);
         return Reply::ok();
     }
-    if (const int relay = RelayOf(name, "L"); relay >= 0 && command.value)
+    // Only the relay learn form: "+Ls=?" and "+Ls=s" are the keypads' slot commands.
+    if (const int relay = RelayOf(name, "L"); relay >= 0 && command.value && command.value->size() > 2)
         return learn(relay, *command.value, store);
     return std::nullopt;
 }
