@@ -5,6 +5,7 @@
 #include "app/GprsPageView.h"
 #include "app/HistoryPageView.h"
 #include "app/HonlinePageView.h"
+#include "app/KeysPageView.h"
 #include "app/NvxPageView.h"
 #include "app/RadioPageView.h"
 #include "app/RazdPageView.h"
@@ -15,6 +16,7 @@
 #include "events/f_honline.h"
 #include "radio/f_Bibelot.h"
 #include "pages/f_GPRS.h"
+#include "pages/f_Keys.h"
 #include "pages/f_NVX.h"
 #include "radio/f_Radio.h"
 #include "pages/f_Razd.h"
@@ -46,6 +48,8 @@ QWidget* CreatePageView(TformIncl& page, Session& /*session*/, QWidget* parent)
         return new RadioPageView(static_cast<TformRadio&>(page), parent);
     case page_id::kPartitions:
         return new RazdPageView(static_cast<TformRazd&>(page), parent);
+    case page_id::kCodes:
+        return new KeysPageView(static_cast<TformKeys&>(page), parent);
     case page_id::kWiredLoops:
         return new ShleifPageView(static_cast<TformShleif&>(page), parent);
     default:

@@ -5,6 +5,7 @@
 #include "events/f_honline.h"
 #include "radio/f_Bibelot.h"
 #include "pages/f_GPRS.h"
+#include "pages/f_Keys.h"
 #include "pages/f_NVX.h"
 #include "radio/f_Radio.h"
 #include "pages/f_Razd.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<TformIncl>> CreatePages(TDevVeltra& device, TformMes
     // characteristics, online event log, radio signal table, smoke detector, motion sensor, radio
     // keypads, then the relay list and relay pages.
     pages.push_back(std::make_unique<TformHistory>(device));
+    pages.push_back(std::make_unique<TformKeys>(device));
     pages.push_back(std::make_unique<TformWays>(device.Pages()));
     pages.push_back(std::make_unique<TformRazd>(device));
     pages.push_back(std::make_unique<TformRadio>(device, messageDialog));

@@ -285,9 +285,8 @@ void Session::ReadAllCommand()
 {
     if (!link_)
         return;
-    for (int id : {page_id::kGeneral, page_id::kCodes})
-        if (TformIncl* page = Page(id))
-            nvx::ClearForRead(page->Form());
+    if (TformIncl* page = Page(page_id::kGeneral))
+        nvx::ClearForRead(page->Form());
     for (int id : {page_id::kCodes, page_id::kHistory, page_id::kSms, page_id::kChannels, page_id::kSystemEvents,
                    page_id::kEngineerNumbers})
         if (TformIncl* page = Page(id))
