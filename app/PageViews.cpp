@@ -4,6 +4,7 @@
 #include "app/CommonPageView.h"
 #include "app/GprsPageView.h"
 #include "app/HistoryPageView.h"
+#include "app/EnNumberPageView.h"
 #include "app/HonlinePageView.h"
 #include "app/KeysPageView.h"
 #include "app/NvxPageView.h"
@@ -15,6 +16,7 @@
 #include "events/f_history.h"
 #include "events/f_honline.h"
 #include "radio/f_Bibelot.h"
+#include "pages/fEnNumber.h"
 #include "pages/f_GPRS.h"
 #include "pages/f_Keys.h"
 #include "pages/f_NVX.h"
@@ -50,6 +52,8 @@ QWidget* CreatePageView(TformIncl& page, Session& /*session*/, QWidget* parent)
         return new RazdPageView(static_cast<TformRazd&>(page), parent);
     case page_id::kCodes:
         return new KeysPageView(static_cast<TformKeys&>(page), parent);
+    case page_id::kEngineerNumbers:
+        return new EnNumberPageView(static_cast<TFormEnNumber&>(page), parent);
     case page_id::kWiredLoops:
         return new ShleifPageView(static_cast<TformShleif&>(page), parent);
     default:
