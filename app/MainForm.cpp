@@ -46,6 +46,7 @@
 #include "core/SettingsLocation.h"
 #include "firmware/EmbeddedImages.h"
 #include "device/PageDirectory.h"
+#include "pages/f_ATests.h"
 #include "pages/f_Razd.h"
 #include "pages/f_common.h"
 #include "shell/Session.h"
@@ -144,6 +145,8 @@ TForm1::TForm1(Session& session, QWidget* parent)
         general->ApplyProgramSwitches(settings_);
     if (auto* partitions = dynamic_cast<TformRazd*>(session_.Page(page_id::kPartitions)))
         partitions->ApplyProgramSwitches(settings_);
+    if (auto* systemEvents = dynamic_cast<TformATests*>(session_.Page(page_id::kSystemEvents)))
+        systemEvents->ApplyProgramSwitches(settings_);
     session_.MessageDialog().ApplyProgramSwitches(settings_);
     WindowGeometry(settingsFolder_ / kWindowsFile, form_.name()).Load(*this, keptSizes());
 

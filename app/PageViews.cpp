@@ -1,5 +1,6 @@
 #include "app/PageViews.h"
 
+#include "app/ATestsPageView.h"
 #include "app/BibelotPageView.h"
 #include "app/CommonPageView.h"
 #include "app/GprsPageView.h"
@@ -17,6 +18,7 @@
 #include "events/f_honline.h"
 #include "radio/f_Bibelot.h"
 #include "pages/fEnNumber.h"
+#include "pages/f_ATests.h"
 #include "pages/f_GPRS.h"
 #include "pages/f_Keys.h"
 #include "pages/f_NVX.h"
@@ -54,6 +56,8 @@ QWidget* CreatePageView(TformIncl& page, Session& /*session*/, QWidget* parent)
         return new KeysPageView(static_cast<TformKeys&>(page), parent);
     case page_id::kEngineerNumbers:
         return new EnNumberPageView(static_cast<TFormEnNumber&>(page), parent);
+    case page_id::kSystemEvents:
+        return new ATestsPageView(static_cast<TformATests&>(page), parent);
     case page_id::kWiredLoops:
         return new ShleifPageView(static_cast<TformShleif&>(page), parent);
     default:

@@ -5,6 +5,7 @@
 #include "events/f_honline.h"
 #include "radio/f_Bibelot.h"
 #include "pages/fEnNumber.h"
+#include "pages/f_ATests.h"
 #include "pages/f_GPRS.h"
 #include "pages/f_Keys.h"
 #include "pages/f_NVX.h"
@@ -30,6 +31,7 @@ std::vector<std::unique_ptr<TformIncl>> CreatePages(TDevVeltra& device, TformMes
     pages.push_back(std::make_unique<TformRadio>(device, messageDialog));
     pages.push_back(std::make_unique<TformShleif>(device));
     pages.push_back(std::make_unique<TformGPRS>());
+    pages.push_back(std::make_unique<TformATests>(device));
     pages.push_back(std::make_unique<TformCommon>(device));
     pages.push_back(std::make_unique<TFormEnNumber>());
     pages.push_back(std::make_unique<TformBibelot>(device, messageDialog));
