@@ -8,6 +8,7 @@
 #include "pages/f_ATests.h"
 #include "pages/f_GPRS.h"
 #include "pages/f_Keys.h"
+#include "pages/f_SMS.h"
 #include "pages/f_NVX.h"
 #include "radio/f_Radio.h"
 #include "pages/f_Razd.h"
@@ -32,6 +33,7 @@ std::vector<std::unique_ptr<TformIncl>> CreatePages(TDevVeltra& device, TformMes
     pages.push_back(std::make_unique<TformShleif>(device));
     pages.push_back(std::make_unique<TformGPRS>());
     pages.push_back(std::make_unique<TformATests>(device));
+    pages.push_back(std::make_unique<TformSMS>(device));
     pages.push_back(std::make_unique<TformCommon>(device));
     pages.push_back(std::make_unique<TFormEnNumber>());
     pages.push_back(std::make_unique<TformBibelot>(device, messageDialog));
