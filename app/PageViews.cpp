@@ -12,6 +12,7 @@
 #include "app/RadioPageView.h"
 #include "app/RazdPageView.h"
 #include "app/ShleifPageView.h"
+#include "app/SmsPageView.h"
 #include "app/WaysPageView.h"
 #include "device/PageDirectory.h"
 #include "events/f_history.h"
@@ -21,6 +22,7 @@
 #include "pages/f_ATests.h"
 #include "pages/f_GPRS.h"
 #include "pages/f_Keys.h"
+#include "pages/f_SMS.h"
 #include "pages/f_NVX.h"
 #include "radio/f_Radio.h"
 #include "pages/f_Razd.h"
@@ -58,6 +60,8 @@ QWidget* CreatePageView(TformIncl& page, Session& /*session*/, QWidget* parent)
         return new EnNumberPageView(static_cast<TFormEnNumber&>(page), parent);
     case page_id::kSystemEvents:
         return new ATestsPageView(static_cast<TformATests&>(page), parent);
+    case page_id::kSms:
+        return new SmsPageView(static_cast<TformSMS&>(page), parent);
     case page_id::kWiredLoops:
         return new ShleifPageView(static_cast<TformShleif&>(page), parent);
     default:
