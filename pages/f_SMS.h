@@ -51,6 +51,9 @@ public:
     bool HasDefaults() const override { return true; }
     // Removes every text: the page is empty until a template is loaded again.
     void SetDefaults() override;
+    // The texts live in template files, never in the settings file or a profile.
+    void LoadState(const IniFile&) override {}
+    void SaveState(IniFile&) override {}
 
 private:
     struct Placed {
