@@ -172,6 +172,15 @@ void TformSMS::Apply(const SmsTemplate& smsTemplate)
     LayoutChanged();
 }
 
+void TformSMS::LoadDefaultTemplate()
+{
+    if (loaded_)
+        return;
+    std::string message;
+    if (!LoadTemplateText(DefaultSmsTemplateText(), message))
+        device_.Log(message);
+}
+
 void TformSMS::LayoutChanged()
 {
     form_.setText(kLayout, std::to_string(std::stoi(form_.text(kLayout)) + 1));
@@ -195,11 +204,8 @@ void TformSMS::OnChanged(const std::string& name)
     if (name == form_.name()) {
         const bool shown = form_.visible(name);
         // A new installer meets texts to start from rather than an empty page.
-        if (shown && !shown_ && !loaded_) {
-            std::string message;
-            if (!LoadTemplateText(DefaultSmsTemplateText(), message))
-                device_.Log(message);
-        }
+        if (shown && !shown_)
+            LoadDefaultTemplate();
         shown_ = shown;
         return;
     }
@@ -238,6 +244,10 @@ std::vector<TformSMS::Placed> TformSMS::TextsInOrder() const
 
 void TformSMS::ReadFromDevice(TDevVeltra& device)
 {
+    // A read all may reach the page before it was ever shown: the texts read need their fields.
+    // A write without a template sends nothing, so the panel keeps texts nobody has seen.
+    if (!loaded_ && !device.Calls().Call([this] { LoadDefaultTemplate(); }, [&device] { return device.LinkStopping(); }))
+        return;
     const int version = device.publishedVersion;
     for (const Placed& text : TextsInOrder()) {
         if (device.abortState)

@@ -65,6 +65,8 @@ private:
     // The texts the read and the write visit, in their order.
     std::vector<Placed> TextsInOrder() const;
     void Apply(const SmsTemplate& smsTemplate);
+    // The shipped template, when no template was loaded yet.
+    void LoadDefaultTemplate();
     void Clear();
     void OnChanged(const std::string& name);
     void LayoutChanged();
