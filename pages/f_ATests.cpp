@@ -38,6 +38,32 @@ constexpr const char* kHoursGroup[] = {"gbAA", kHoursLabel, kHours, "laaUnit"};
 constexpr const char* kMinutesGroups[] = {"gbDelta", kDeltaHoursLabel, kDeltaHours, kDeltaMinutesLabel,
                                           kDeltaMinutes, "gbTamper", kTamperLabel, kTamperOff};
 
+// The settings as the page reads them, with the controls that show each.
+struct Setting {
+    const char* command;
+    std::initializer_list<const char*> controls;
+};
+const Setting kSettings[] = {
+    {"+AN", {kCount}},  {"+AH", {"cbH1", "cbH2", "cbH3"}}, {"+AM", {"cbM1", "cbM2", "cbM3"}},
+    {"+AA", {kHours}},  {"+aa", {kDeltaHours, kDeltaMinutes}}, {"+dt", {kTamperOff}},
+    {"+r", {kRestart}}, {"+PO", {kMains}},                   {"+WI", {kDelay}},
+};
+
+int SettingIndex(const std::string& command)
+{
+    for (std::size_t i = 0; i < std::size(kSettings); ++i)
+        if (command == kSettings[i].command)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// What a user's change alters: the text, the check and the chosen item.
+std::string Seen(const FormModel& form, const std::string& name)
+{
+    const Control c = form.get(name);
+    return c.text + '\n' + (c.checked ? '1' : '0') + std::to_string(c.index);
+}
+
 std::string TwoDigits(int value)
 {
     char buffer[16];
@@ -105,6 +131,9 @@ TformATests::TformATests(TDevVeltra& device)
               "* Событие «Разряд АКБ» формируется при напряжении батареи ниже 11 V (батарея 12 V) или ниже "
               "5,75 V (батарея 6 V).");
     ShowGroupsForVersion();
+    for (const Setting& setting : kSettings)
+        for (const char* control : setting.controls)
+            lastSeen_[control] = Seen(form_, control);
     subscription_ = form_.subscribe([this](const std::string& name) { OnChanged(name); });
 }
 
@@ -136,39 +165,46 @@ void TformATests::ReadFromDevice(TDevVeltra& device)
 bool TformATests::ReadTimes(TDevVeltra& device, const std::string& command, int count, int limit, bool hours)
 {
     std::string value;
-    if (!QueryMarked(device, command, Ref(kTimesLabel), value))
+    SetUnread(command, false);
+    if (!QueryMarked(device, command, Ref(kTimesLabel), value)) {
+        SetUnread(command, true);
         return false;
+    }
     if (!value.empty()) {
         const auto times = DecodeAutotestTimes(value, count, limit);
         if (!times) {
+            SetUnread(command, true);
             device.MarkFailed(Ref(kTimesLabel));
             return false;
         }
         for (int k = 1; k <= kAutotests; ++k)
             device.Queue().PostInt(Ref(hours ? HourName(k) : MinuteName(k)), (*times)[static_cast<std::size_t>(k - 1)]);
     }
-    device.MarkConfirmed(Ref(kTimesLabel));
+    // Hours and minutes share the mark: minutes read well keep the hours' failure shown.
+    if (hours || !Unread("+AH"))
+        device.MarkConfirmed(Ref(kTimesLabel));
+    else
+        device.MarkFailed(Ref(kTimesLabel));
     return true;
 }
 
 bool TformATests::ReadSteps(TDevVeltra& device)
 {
     TOutArray& queue = device.Queue();
-    for (int k = 1; k <= kAutotests; ++k) {
-        queue.PostInt(Ref(HourName(k)), 0);
-        queue.PostInt(Ref(MinuteName(k)), 0);
-    }
     bool ok = true;
     std::string value;
     // A query whose value `apply` decodes; a value it refuses fails the mark.
     auto read = [&](const std::string& command, const char* mark, const auto& apply) {
         if (device.abortState)
             return false;
+        SetUnread(command, false);
         if (!QueryMarked(device, command, Ref(mark), value)) {
+            SetUnread(command, true);
             ok = false;
             return false;
         }
         if (!value.empty() && !apply(value)) {
+            SetUnread(command, true);
             device.MarkFailed(Ref(mark));
             ok = false;
             return false;
@@ -265,9 +301,19 @@ bool TformATests::WriteSteps(TDevVeltra& device)
 {
     TOutArray& queue = device.Queue();
     bool ok = true;
+    std::string skipped;
+    // A setting not read is not sent: what the page shows for it is not what the panel holds.
     auto send = [&](const std::string& command, const std::string& mark) {
+        const std::string setting = command.substr(0, command.find_first_of("=012"));
+        if (Unread(setting)) {
+            if (skipped.find(setting) == std::string::npos)
+                skipped += (skipped.empty() ? "" : ", ") + setting;
+            device.MarkFailed(Ref(mark));
+            return false;
+        }
         if (!SendMarked(device, command, Ref(mark)))
             ok = false;
+        return true;
     };
     const int count = std::max(0, form_.index(kCount));
     send("+AN=" + std::to_string(count), kCountLabel);
@@ -292,12 +338,14 @@ bool TformATests::WriteSteps(TDevVeltra& device)
         const std::string hours = NormaliseAutotestHours(form_.text(kHours));
         send("+AA=" + WriteHex(static_cast<unsigned>(std::stoi(hours)), 2), kHoursLabel);
     } else {
-        const bool taken = SendMarked(device, "+aa=" + WriteHex(PeriodToSend(), 4), Ref(kDeltaHoursLabel));
-        if (taken)
+        const bool wasOk = ok;
+        ok = true;
+        const bool sent = send("+aa=" + WriteHex(PeriodToSend(), 4), kDeltaHoursLabel);
+        if (sent && ok)
             device.MarkConfirmed(Ref(kDeltaMinutesLabel));
         else
             device.MarkFailed(Ref(kDeltaMinutesLabel));
-        ok = ok && taken;
+        ok = ok && wasOk;
         send(std::string("+dt=") + (form_.checked(kTamperOff) ? "00" : "01"), kTamperLabel);
     }
     if (device.abortState)
@@ -310,6 +358,8 @@ bool TformATests::WriteSteps(TDevVeltra& device)
         return ok;
     const std::string delay = NormaliseMainsDelay(form_.text(kDelay), minDelay_);
     send("+WI=" + WriteHex(static_cast<unsigned>(std::stoi(delay)), 2), kDelayLabel);
+    if (!skipped.empty())
+        device.Log("Не записаны настройки, которые не удалось прочитать и которые не изменены с тех пор: " + skipped);
     return ok;
 }
 
@@ -317,8 +367,40 @@ bool TformATests::WriteSteps(TDevVeltra& device)
 
 void TformATests::PrepareRead()
 {
+    for (int k = 1; k <= kAutotests; ++k) {
+        form_.setIndex(HourName(k), 0);
+        form_.setIndex(MinuteName(k), 0);
+    }
     form_.setText(kDelay, kDefaultDelay);
     ShowGroupsForVersion();
+}
+
+bool TformATests::Unread(const std::string& command) const
+{
+    const int index = SettingIndex(command);
+    return index >= 0 && unread_[static_cast<std::size_t>(index)];
+}
+
+void TformATests::SetUnread(const std::string& command, bool unread)
+{
+    if (const int index = SettingIndex(command); index >= 0)
+        unread_[static_cast<std::size_t>(index)] = unread;
+}
+
+void TformATests::NoteUserChange(const std::string& name)
+{
+    for (const Setting& setting : kSettings)
+        for (const char* control : setting.controls) {
+            if (name != control)
+                continue;
+            // Marks change colours only; a new text, check or item is a change of the setting.
+            std::string seen = Seen(form_, name);
+            if (lastSeen_[name] != seen) {
+                lastSeen_[name] = std::move(seen);
+                SetUnread(setting.command, false);
+            }
+            return;
+        }
 }
 
 void TformATests::SetDefaults()
@@ -326,6 +408,8 @@ void TformATests::SetDefaults()
     TformIncl::SetDefaults();
     form_.setChecked(kRestart, true);
     periodRead_ = -1;
+    for (std::atomic<bool>& unread : unread_)
+        unread = false;
 }
 
 void TformATests::LoadState(const IniFile& ini)
@@ -348,6 +432,7 @@ bool TformATests::Normalise(const std::string& name, const std::string& settled)
 
 void TformATests::OnChanged(const std::string& name)
 {
+    NoteUserChange(name);
     if (name == form_.name()) {
         const bool shown = form_.visible(name);
         if (shown && !shown_)

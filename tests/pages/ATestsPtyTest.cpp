@@ -93,18 +93,35 @@ TEST(ATestsPty, WriteResetsUnusedAutotestsAndKeepsThePeriodAsRead)
     EXPECT_EQ(g.Count("+aa=009B"), 1) << "changed by the user, the items are sent";
 }
 
-TEST(ATestsPty, RefusedExchangesAreMarkedAndReported)
+TEST(ATestsPty, SettingsNotReadAreMarkedAndKeptOutOfTheNextWriteUntilChanged)
 {
-    EventsPage g({"--reject", "+r", "--garble", "+WI"});
+    EventsPage g({"--reject", "+r", "--garble", "+WI", "--garble", "+AH", "--set", "AN=2", "--set", "AH=08 20 00",
+                  "--set", "WI=1E"});
     ASSERT_TRUE(g.connected);
     ASSERT_TRUE(g.Read());
-    EXPECT_EQ(g.form().get("lRstEv").fontColor, "clRed");
-    EXPECT_EQ(g.form().get("lwi").fontColor, "clRed");
-    EXPECT_EQ(g.form().get("lbEvents").fontColor, "clBlue");
+    const FormModel& f = g.form();
+    EXPECT_EQ(f.get("lRstEv").fontColor, "clRed");
+    EXPECT_EQ(f.get("lwi").fontColor, "clRed");
+    EXPECT_EQ(f.get("Label3").fontColor, "clRed") << "a garbled second autotest hour";
+    EXPECT_EQ(f.get("lbEvents").fontColor, "clBlue");
     EXPECT_TRUE(g.LogHas(kReadError));
+    EXPECT_TRUE(g.page().Unread("+WI") && g.page().Unread("+AH") && g.page().Unread("+r"));
 
     ASSERT_TRUE(g.Write());
-    EXPECT_EQ(g.Count("+WI=0F"), 1) << "the write goes on after a refused command";
+    EXPECT_EQ(g.SentStartingWith({"+AH", "+r=", "+WI="}), Lines{}) << "shown values that were never read";
+    EXPECT_EQ(g.Count("+AM0=30"), 1);
+    EXPECT_EQ(g.Count("+PO=000"), 1);
+    EXPECT_TRUE(g.LogHas("Не записаны настройки, которые не удалось прочитать"));
+    EXPECT_EQ(g.sim.state().at("WI"), "1E");
+    EXPECT_EQ(g.sim.state().at("AH"), "08 20 00");
+
+    g.form().setText("ewi", "20");
+    g.form().setIndex("cbH1", 6);
+    g.form().setChecked("cbRstEvent", true);
+    ASSERT_TRUE(g.Write());
+    EXPECT_EQ(g.Count("+WI=14"), 1);
+    EXPECT_EQ(g.Count("+AH0=06"), 1);
+    EXPECT_EQ(g.Count("+r=1"), 1) << "changed, it is sent; the panel refuses it";
     EXPECT_EQ(g.form().get("lRstEv").fontColor, "clRed");
     EXPECT_TRUE(g.LogHas(kWriteError));
 }
