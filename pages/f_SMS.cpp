@@ -193,6 +193,15 @@ void TformSMS::TransliterateTexts()
             form_.setText(ValueName(n), Transliterate(form_.text(ValueName(n))));
 }
 
+void TformSMS::PrepareRead()
+{
+    ClearMarks();
+    const int version = device_.publishedVersion;
+    for (const Placed& text : TextsInOrder())
+        if (text.minVersion <= version)
+            form_.setText(ValueName(text.n), {});
+}
+
 void TformSMS::SetDefaults()
 {
     Clear();

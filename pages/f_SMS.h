@@ -48,6 +48,10 @@ public:
     void ReadFromDevice(TDevVeltra& device) override;
     void WriteToDevice(TDevVeltra& device) override;
 
+    // Only the texts the read will visit are emptied before it: a text for newer firmware keeps
+    // what the template gave it, which a saved template would otherwise lose.
+    bool EmptiedBeforeRead() const override { return false; }
+    void PrepareRead() override;
     bool HasDefaults() const override { return true; }
     // Removes every text: the page is empty until a template is loaded again.
     void SetDefaults() override;

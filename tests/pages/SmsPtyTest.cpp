@@ -53,6 +53,7 @@ TEST(SmsPty, ReadVisitsTheContainersInOrderAndSkipsTextsForNewerFirmware)
         EXPECT_EQ(g.Sent(), expected);
         EXPECT_EQ(g.form().text("Value3"), "Неисправность 220 V") << "Cyrillic from the panel's CP1251";
         EXPECT_EQ(g.form().text("Value4"), "") << "a text the panel never kept is empty";
+        EXPECT_EQ(g.form().text("Value5"), relay ? "" : "Реле") << "a text not read keeps the template's";
         EXPECT_EQ(g.form().get("Legend1").fontColor, "clBlue");
     }
 }
