@@ -285,6 +285,8 @@ void Session::ReadAllCommand()
 {
     if (!link_)
         return;
+    // The codes page clears its boxes only once its read has succeeded: emptied beforehand, a failed
+    // read would leave codes serving no partition, and the next write would switch them off.
     if (TformIncl* page = Page(page_id::kGeneral))
         nvx::ClearForRead(page->Form());
     for (int id : {page_id::kCodes, page_id::kHistory, page_id::kSms, page_id::kChannels, page_id::kSystemEvents,
