@@ -47,6 +47,7 @@
 #include "core/SettingsLocation.h"
 #include "firmware/EmbeddedImages.h"
 #include "device/PageDirectory.h"
+#include "pages/f_ATests.h"
 #include "pages/f_Razd.h"
 #include "pages/f_common.h"
 #include "radio/f_RadioReleAll.h"
@@ -146,6 +147,8 @@ TForm1::TForm1(Session& session, QWidget* parent)
         general->ApplyProgramSwitches(settings_);
     if (auto* partitions = dynamic_cast<TformRazd*>(session_.Page(page_id::kPartitions)))
         partitions->ApplyProgramSwitches(settings_);
+    if (auto* systemEvents = dynamic_cast<TformATests*>(session_.Page(page_id::kSystemEvents)))
+        systemEvents->ApplyProgramSwitches(settings_);
     session_.MessageDialog().ApplyProgramSwitches(settings_);
     if (auto* relays = dynamic_cast<TFormRadioReleAll*>(session_.Page(page_id::kRelayList)))
         relays->Templates().SetFolder(settingsFolder_ / kRelayTemplatesFolder);

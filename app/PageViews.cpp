@@ -1,12 +1,15 @@
 #include "app/PageViews.h"
 
+#include "app/ATestsPageView.h"
 #include "app/BibelotPageView.h"
 #include "app/CommonPageView.h"
+#include "app/EnNumberPageView.h"
 #include "app/FSettingsPageView.h"
 #include "app/GprsPageView.h"
 #include "app/HistoryPageView.h"
 #include "app/HonlinePageView.h"
 #include "app/KeypadPageView.h"
+#include "app/KeysPageView.h"
 #include "app/NvxPageView.h"
 #include "app/RadioPageView.h"
 #include "app/RazdPageView.h"
@@ -15,18 +18,23 @@
 #include "app/ShleifPageView.h"
 #include "app/SignalMapPageView.h"
 #include "app/SmokePageView.h"
+#include "app/SmsPageView.h"
 #include "app/WaysPageView.h"
 #include "device/PageDirectory.h"
 #include "events/f_history.h"
 #include "events/f_honline.h"
-#include "radio/f_Bibelot.h"
+#include "pages/f_ATests.h"
+#include "pages/f_common.h"
 #include "pages/f_GPRS.h"
+#include "pages/f_Keys.h"
 #include "pages/f_NVX.h"
-#include "radio/f_Radio.h"
 #include "pages/f_Razd.h"
 #include "pages/f_Shleif.h"
-#include "pages/f_common.h"
+#include "pages/f_SMS.h"
 #include "pages/f_Ways.h"
+#include "pages/fEnNumber.h"
+#include "radio/f_Bibelot.h"
+#include "radio/f_Radio.h"
 #include "shell/Session.h"
 
 namespace nvx {
@@ -52,6 +60,14 @@ QWidget* CreatePageView(TformIncl& page, Session& /*session*/, QWidget* parent)
         return new RadioPageView(static_cast<TformRadio&>(page), parent);
     case page_id::kPartitions:
         return new RazdPageView(static_cast<TformRazd&>(page), parent);
+    case page_id::kCodes:
+        return new KeysPageView(static_cast<TformKeys&>(page), parent);
+    case page_id::kEngineerNumbers:
+        return new EnNumberPageView(static_cast<TFormEnNumber&>(page), parent);
+    case page_id::kSystemEvents:
+        return new ATestsPageView(static_cast<TformATests&>(page), parent);
+    case page_id::kSms:
+        return new SmsPageView(static_cast<TformSMS&>(page), parent);
     case page_id::kWiredLoops:
         return new ShleifPageView(static_cast<TformShleif&>(page), parent);
     case page_id::kRelayList:

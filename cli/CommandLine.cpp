@@ -107,6 +107,10 @@ struct Parser {
             if (!AllDigits(value) || value.empty() || value.size() > 7)
                 throw UsageError("--update-wait-ms: укажите число миллисекунд, а не \"" + value + "\"");
             request.updateWaitMs = std::stoi(value);
+        } else if (option == "--sms-template") {
+            if (value.empty())
+                throw UsageError("--sms-template: не указан файл шаблона SMS");
+            request.smsTemplate = value;
         } else if (option == "--profile") {
             if (value.empty())
                 throw UsageError("--profile: не указан файл настроек");
@@ -134,9 +138,16 @@ struct Parser {
             request.connection.masterKey = kFactoryMasterKey;
         if (!request.profile.empty() && !request.Reads() && !request.Writes())
             throw UsageError("--profile применяется только к чтению и записи страниц");
+        if (!request.smsTemplate.empty() && !request.TouchesSmsPage())
+            throw UsageError("--sms-template применяется только к чтению и записи страницы SMS (" +
+                             std::to_string(page_id::kSms) + ") или всех страниц");
+        // The profile keeps no SMS texts: the page's own template holds what a write sends.
+        const bool smsPageAlone = request.action == Action::WritePage && request.pageId == page_id::kSms;
+        if (smsPageAlone && request.smsTemplate.empty())
+            throw UsageError("Для записи текстов SMS нужен их шаблон: --sms-template ФАЙЛ");
         // Without a profile the pages hold no settings of the installer, so a write would put
         // empty and default values into the panel.
-        if (request.Writes() && request.profile.empty())
+        if (request.Writes() && !smsPageAlone && request.profile.empty())
             throw UsageError("Для записи нужен файл настроек: --profile ФАЙЛ");
     }
 };
@@ -148,12 +159,17 @@ const std::map<std::string, bool>& Options()
         {"--list-ports", false}, {"--port", true},      {"--modem", false},       {"--phone", true},
         {"--master-key", true},  {"--status", false},   {"--pet-immunity", true}, {"--read-page", true},
         {"--write-page", true},  {"--read-all", false}, {"--write-all", false},   {"--profile", true},
-        {"--verbose", false},  {"--save-history", true}, {"--yes", false}, {"--update-wait-ms", true},
+        {"--verbose", false},  {"--save-history", true}, {"--sms-template", true}, {"--yes", false}, {"--update-wait-ms", true},
     };
     return options;
 }
 
 } // namespace
+
+bool Request::TouchesSmsPage() const
+{
+    return AllPages() || ((action == Action::ReadPage || action == Action::WritePage) && pageId == page_id::kSms);
+}
 
 std::optional<Request> ParseCommandLine(const std::vector<std::string>& arguments)
 {
@@ -244,6 +260,11 @@ const char* UsageText()
   --profile ФАЙЛ         файл настроек (.ini), как в окне программы («Сохранить»/«Загрузить»):
                          при записи страницы берутся из него (обязательно),
                          при чтении прочитанное сохраняется в него
+  --sms-template ФАЙЛ    шаблон SMS (.txt), как «Загрузить SMS»/«Сохранить SMS» в окне:
+                         тексты SMS (страница 21) записываются из него, прочитанные
+                         сохраняются в него; без шаблона чтение страницы 21 показывает
+                         тексты встроенного шаблона, а чтение и запись всех страниц
+                         тексты SMS пропускают
   --yes                  не спрашивать подтверждения перед перепрошивкой
   --update-wait-ms МС    ожидание после перепрошивки до нового подключения (45300)
   --verbose              выводить журнал обмена с устройством

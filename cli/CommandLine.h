@@ -19,6 +19,7 @@ struct Request {
     bool petImmune = false; // --pet-immunity on|off
     int pageId = 0;         // --read-page, --write-page
     std::string profile;    // empty: no settings profile
+    std::string smsTemplate; // --sms-template: the SMS texts page's template, read into and written from
     std::string historyFile; // --save-history: a .txt text file or a .xls workbook
     std::string firmwareFile; // --update-firmware FILE.hex; empty: the embedded image
     bool assumeYes = false;   // --yes: no confirmation before an update
@@ -29,6 +30,8 @@ struct Request {
     bool Writes() const { return action == Action::WritePage || action == Action::WriteAll; }
     bool AllPages() const { return action == Action::ReadAll || action == Action::WriteAll; }
     bool NeedsDevice() const { return action != Action::ListPorts; }
+    // Whether the job reads or writes the SMS texts page (alone or among all pages).
+    bool TouchesSmsPage() const;
 };
 
 enum class HistoryFile { Text, Workbook };

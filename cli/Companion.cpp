@@ -201,6 +201,11 @@ RunOutcome Companion::Prepare()
         if (!loaded.ok())
             return loaded;
     }
+    if (request_.TouchesSmsPage()) {
+        RunOutcome prepared = PrepareSmsTemplate();
+        if (!prepared.ok())
+            return prepared;
+    }
     ApplyChoiceToDialog();
     return RunOutcome::Success();
 }
@@ -416,8 +421,13 @@ RunOutcome Companion::RunPageJob()
     // that were never read.
     if (!problems.empty() && reading && profile_)
         problems.push_back("Файл настроек " + request_.profile + " не изменён: прочитано не всё");
+    if (!problems.empty() && reading && !request_.smsTemplate.empty())
+        problems.push_back("Шаблон SMS " + request_.smsTemplate + " не изменён: прочитано не всё");
     if (!problems.empty())
         return RunOutcome::Failure(ExitCode::OperationFailed, Joined(problems, "\n"));
+    if (reading && !request_.smsTemplate.empty())
+        if (RunOutcome saved = SaveSmsTemplate(); !saved.ok())
+            return saved;
     if (reading && profile_)
         return SaveProfile();
     return RunOutcome::Success();

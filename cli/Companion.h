@@ -38,6 +38,9 @@ private:
     RunOutcome RunPageJob();
     RunOutcome SaveHistory();
     RunOutcome SaveProfile();
+    // The SMS texts page's template (CompanionSms.cpp): loaded before the job, saved after a read.
+    RunOutcome PrepareSmsTemplate();
+    RunOutcome SaveSmsTemplate();
     // Firmware update (CompanionFirmware.cpp).
     RunOutcome PrepareFirmwareFile();
     RunOutcome UpdateFirmware();

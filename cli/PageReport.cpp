@@ -71,6 +71,9 @@ void PrintPage(std::ostream& out, const TformIncl& page)
     const FormModel& form = page.Form();
     for (const std::string& name : form.names()) {
         const Control c = form.get(name);
+        // A hidden empty field says nothing: the SMS page keeps many for texts a template may bring.
+        if (c.kind == ControlKind::Edit && !c.visible && c.text.empty())
+            continue;
         switch (c.kind) {
         case ControlKind::Edit:
         case ControlKind::MaskEdit:

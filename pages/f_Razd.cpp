@@ -11,6 +11,7 @@
 #include "device/ValueForm.h"
 #include "pages/CheckedExchange.h"
 #include "pages/RazdWire.h"
+#include "pages/f_Keys.h"
 #include "radio/f_Bibelot.h"
 #include "radio/f_Radio.h"
 #include "pages/f_Shleif.h"
@@ -177,6 +178,8 @@ void TformRazd::ReadFromDevice(TDevVeltra& device)
         loops->ReadLoopThresholds(device);
         loops->ReadLoopParameters(device);
     }
+    if (auto* codes = dynamic_cast<TformKeys*>(device.Pages().Find(page_id::kCodes)))
+        codes->ReadCodes(device);
 }
 
 void TformRazd::WriteToDevice(TDevVeltra& device)
@@ -190,6 +193,9 @@ void TformRazd::WriteToDevice(TDevVeltra& device)
         loops->WriteLoopThresholds(device);
         loops->WriteLoopParameters(device);
     }
+    if (!device.AllPages())
+        if (auto* codes = dynamic_cast<TformKeys*>(device.Pages().Find(page_id::kCodes)))
+            codes->WriteCodes(device);
 }
 
 void TformRazd::ReadPartitionSettings(TDevVeltra& device)
@@ -657,6 +663,8 @@ void TformRazd::TwentyFourHourEffects(int p, bool on)
     }
     if (auto* loops = Loops())
         loops->ApplyTwentyFourHour(p);
+    if (auto* codes = dynamic_cast<TformKeys*>(pages.Find(page_id::kCodes)))
+        codes->ApplyTwentyFourHour(p, on);
     if (IDevicePage* keyfobs = pages.Find(page_id::kKeyfobs)) {
         FormModel& boxes = keyfobs->Form();
         for (int slot = 1; slot <= TformBibelot::kSlots; ++slot) {

@@ -12,6 +12,7 @@
 #include "device/Protocol.h"
 #include "pages/LoopThresholds.h"
 #include "radio/f_Radio.h"
+#include "pages/f_Keys.h"
 #include "pages/f_Razd.h"
 
 namespace nvx {
@@ -637,8 +638,11 @@ void TformShleif::ReadFromDevice(TDevVeltra& device)
     }
     ReadLoopThresholds(device);
     const bool loopsRead = ReadParameters(device);
-    // The codes page is not part of this program. The write-back sends what was read and adjusted;
-    // after a failed read the rows hold only their reset, which must not replace the panel's values.
+    if (!device.AllPages())
+        if (auto* codes = dynamic_cast<TformKeys*>(device.Pages().Find(page_id::kCodes)))
+            codes->ReadCodes(device);
+    // The write-back sends what was read and adjusted; after a failed read the rows hold only their
+    // reset, which must not replace the panel's values.
     if (device.boardSelector == 1 && loopsRead)
         WriteLoopParameters(device);
 }
@@ -647,6 +651,9 @@ void TformShleif::WriteToDevice(TDevVeltra& device)
 {
     WriteLoopThresholds(device);
     WriteLoopParameters(device);
+    if (!device.AllPages())
+        if (auto* codes = dynamic_cast<TformKeys*>(device.Pages().Find(page_id::kCodes)))
+            codes->WriteCodes(device);
 }
 
 }  // namespace nvx

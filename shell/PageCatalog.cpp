@@ -3,12 +3,16 @@
 #include "device/DevVeltra.h"
 #include "events/f_history.h"
 #include "events/f_honline.h"
+#include "pages/f_ATests.h"
 #include "pages/f_common.h"
 #include "pages/f_GPRS.h"
+#include "pages/f_Keys.h"
 #include "pages/f_NVX.h"
 #include "pages/f_Razd.h"
 #include "pages/f_Shleif.h"
+#include "pages/f_SMS.h"
 #include "pages/f_Ways.h"
+#include "pages/fEnNumber.h"
 #include "radio/dbn.h"
 #include "radio/f_Bibelot.h"
 #include "radio/f_fire.h"
@@ -28,12 +32,16 @@ std::vector<std::unique_ptr<TformIncl>> CreatePages(TDevVeltra& device, TformMes
     // characteristics, online event log, radio signal table, smoke detector, motion sensor, radio
     // keypads, then the relay list and relay pages.
     pages.push_back(std::make_unique<TformHistory>(device));
+    pages.push_back(std::make_unique<TformKeys>(device));
     pages.push_back(std::make_unique<TformWays>(device.Pages()));
     pages.push_back(std::make_unique<TformRazd>(device));
     pages.push_back(std::make_unique<TformRadio>(device, messageDialog));
     pages.push_back(std::make_unique<TformShleif>(device));
     pages.push_back(std::make_unique<TformGPRS>());
+    pages.push_back(std::make_unique<TformATests>(device));
+    pages.push_back(std::make_unique<TformSMS>(device));
     pages.push_back(std::make_unique<TformCommon>(device));
+    pages.push_back(std::make_unique<TFormEnNumber>());
     pages.push_back(std::make_unique<TformBibelot>(device, messageDialog));
     pages.push_back(std::make_unique<TformFSettings>(device));
     pages.push_back(std::make_unique<TformHonline>(device));

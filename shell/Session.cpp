@@ -312,9 +312,10 @@ void Session::ReadAllCommand()
 {
     if (!link_)
         return;
-    for (int id : {page_id::kGeneral, page_id::kCodes})
-        if (TformIncl* page = Page(id))
-            nvx::ClearForRead(page->Form());
+    // The codes page clears its boxes only once its read has succeeded: emptied beforehand, a failed
+    // read would leave codes serving no partition, and the next write would switch them off.
+    if (TformIncl* page = Page(page_id::kGeneral))
+        nvx::ClearForRead(page->Form());
     for (int id : {page_id::kCodes, page_id::kHistory, page_id::kSms, page_id::kChannels, page_id::kSystemEvents,
                    page_id::kEngineerNumbers})
         if (TformIncl* page = Page(id))

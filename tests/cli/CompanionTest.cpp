@@ -391,3 +391,36 @@ TEST(CliCompanion, HistoryRecordsThatCannotBeReadAreMarkedAndNamed)
 }
 
 } // namespace nvx::test
+
+namespace nvx::test {
+namespace {
+
+TEST_F(CliProfile, SmsTextsTravelThroughTheirTemplate)
+{
+    const std::vector<std::string> connection = {"--port", panel.portPath(), "--master-key", "4321"};
+    const std::string smsTemplate = panel.directory() + "/тексты.txt";
+    EXPECT_EQ(RunCli(With(connection, {"--write-page", "21"})).exitCode, 2) << "a write needs the template";
+
+    const CliResult read = RunCli(With(connection, {"--read-page", "21", "--sms-template", smsTemplate}));
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::string saved = FromCp1251(ReadFile(smsTemplate));
+    EXPECT_NE(saved.find("Value=Автотест||8|0|l|0\r\n"), std::string::npos) << "read empty from the panel: " << saved;
+    EXPECT_NE(saved.find("Value=Тревога|Тревога|0|0|l|0\r\n"), std::string::npos) << saved;
+
+    const std::string from = "Value=Тревога|Тревога|0";
+    saved.replace(saved.find(from), from.size(), "Value=Тревога|Пожар на объекте   |0");
+    WriteFile(smsTemplate, ToCp1251(saved));
+    const std::string before = panel.wireLog();
+    const CliResult written = RunCli(With(connection, {"--write-page", "21", "--sms-template", smsTemplate}));
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(FromCp1251(panel.state().at("SM00")), "Пожар на объекте");
+    EXPECT_NE(panel.wireLog().find(ToCp1251("+SM00=Пожар на объекте \r"), before.size()), std::string::npos);
+
+    // Read all without a template leaves the SMS texts alone.
+    const std::string beforeAll = panel.wireLog();
+    ASSERT_EQ(RunCli(With(connection, {"--read-all", "--profile", profile})).exitCode, 0);
+    EXPECT_EQ(panel.wireLog().find("+SM", beforeAll.size()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nvx::test

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "PanelPageDriver.h"
+#include "core/Codec.h"
 #include "device/PageDirectory.h"
 #include "pages/f_common.h"
 
@@ -34,17 +35,21 @@ TEST(PanelAllPages, ReadAllAndWriteAllVisitThePagesInTheirOrders)
 
     ASSERT_TRUE(p.Run([&p] { p.d.session.ReadAllCommand(); }));
     ASSERT_EQ(p.d.messages, std::vector<std::string>{"Чтение всех параметров завершено!"});
-    // General settings, partitions, radio sensors, wired loops, keyfobs, channels, GPRS, history.
-    const std::vector<std::string> readMarkers{"+o", "+p", "+z01", "+wt", "+b01", "+h0", "+GC", "+FP"};
+    // General settings, system events, partitions, radio sensors, wired loops, keyfobs, codes,
+    // channels, GPRS, SMS texts, engineering numbers, history.
+    const std::vector<std::string> readMarkers{"+o",  "+AN", "+p",   "+z01", "+wt", "+b01",
+                                               "+k",  "+h0", "+GC", "+SM00", "+E",  "+FP"};
     const auto read = FirstPositions(p.Sent(), readMarkers);
     EXPECT_TRUE(std::is_sorted(read.begin(), read.end())) << ::testing::PrintToString(read);
     EXPECT_LT(read.back(), static_cast<std::ptrdiff_t>(p.Sent().size()));
 
     ASSERT_TRUE(p.Run([&p] { p.d.session.WriteAllCommand(); }));
     ASSERT_EQ(p.d.messages, std::vector<std::string>{"Запись всех параметров завершена!"});
-    // General settings, GPRS, radio sensors, keyfobs, wired loops, partitions, channels.
-    const std::vector<std::string> writeMarkers{"+o=0050", "+GC=*99#", "+z03=0312021", "+b02=0205",
-                                                "+wt=0401412022C23E8", "+p0=01101001E0", "+DO=0"};
+    // General settings, system events, GPRS, radio sensors, keyfobs, wired loops, partitions,
+    // channels, engineering numbers, codes, SMS texts: each as read.
+    const std::vector<std::string> writeMarkers{
+        "+o=0050", "+AN=1",  "+GC=*99#", "+z03=0312021", "+b02=0205", "+wt=0401412022C23E8", "+p0=01101001E0",
+        "+DO=0",   "+E=0",   "+k=2",     ToCp1251("+SM00=Тревога ")};
     const auto written = FirstPositions(p.Sent(), writeMarkers);
     EXPECT_TRUE(std::is_sorted(written.begin(), written.end())) << ::testing::PrintToString(written);
     EXPECT_LT(written.back(), static_cast<std::ptrdiff_t>(p.Sent().size()));

@@ -3,7 +3,11 @@
 #include "CommandSyntax.h"
 #include "PanelDefaults.h"
 #include "PanelLoops.h"
+#include "PanelCodes.h"
+#include "PanelEngineerNumbers.h"
 #include "PanelPartitions.h"
+#include "PanelSmsTexts.h"
+#include "PanelSystemEvents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,6 +71,14 @@ Reply Panel::handle(const std::string& line, TimePoint now)
     if (auto reply = HandlePartitionWrite(*command, store_))
         return *reply;
     if (auto reply = HandleLoopWrite(*command, store_))
+        return *reply;
+    if (auto reply = HandleCodes(*command, store_))
+        return *reply;
+    if (auto reply = HandleSystemEvents(*command, store_, FirmwareNumber(config_.version)))
+        return *reply;
+    if (auto reply = HandleSmsTexts(*command, store_))
+        return *reply;
+    if (auto reply = HandleEngineerNumbers(*command, store_))
         return *reply;
     if (command->value)
         return set(command->name, *command->value) ? Reply::ok() : Reply::err();

@@ -60,6 +60,22 @@ const std::map<std::string, std::string>& PanelDefaults()
         // loop parameters (type, then per loop measured input, normal state, partition index, zone
         // type, entry delay in 2 hexadecimal digits; PanelLoops keeps the inputs on a write), events.
         {"wt", "0401412022C23E8"}, {"M", "08050A"}, {"wz", "1005000005000"}, {"dp", "00"},
+        // Codes: the count in use (hex), records k0..k9 (code, ",", partition byte, duress), the
+        // programming code (PanelCodes.cpp checks the writes).
+        {"k", "2"}, {"fmr", "1111"},
+        {"k0", "1234,030"}, {"k1", "5678,031"}, {"k2", "0000,000"}, {"k3", "0000,000"}, {"k4", "0000,000"},
+        {"k5", "0000,000"}, {"k6", "0000,000"}, {"k7", "0000,000"}, {"k8", "0000,000"}, {"k9", "0000,000"},
+        // System events: daily autotests, their hours and minutes, the additional period (hours below
+        // firmware 44, minutes from 44 on), tamper event, restart event, mains events and delay.
+        {"AN", "1"}, {"AH", "08 00 00"}, {"AM", "30 00 00"}, {"AA", "00"}, {"aa", "0000"}, {"dt", "01"},
+        {"r", "1"}, {"PO", "000"}, {"WI", "0F"},
+        // SMS texts in CP1251 by number (others answer empty): "Тревога", "Норма", "Постановка",
+        // "Снятие", "Неисправность 220 V".
+        {"SM00", "\xD2\xF0\xE5\xE2\xEE\xE3\xE0"}, {"SM01", "\xCD\xEE\xF0\xEC\xE0"},
+        {"SM02", "\xCF\xEE\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0"}, {"SM03", "\xD1\xED\xFF\xF2\xE8\xE5"},
+        {"SM1A", "\xCD\xE5\xE8\xF1\xEF\xF0\xE0\xE2\xED\xEE\xF1\xF2\xFC 220 V"},
+        // Engineering numbers: switched on, numbers j0..j4.
+        {"E", "0"}, {"j0", ""}, {"j1", ""}, {"j2", ""}, {"j3", ""}, {"j4", ""},
     };
     return defaults;
 }

@@ -26,7 +26,8 @@ std::string Hex4(unsigned value)
 
 std::optional<Reply> PanelFirmware::handle(const std::string& line, TimePoint now)
 {
-    if (line.starts_with("+W"))
+    // "+WI", the mains delay of the system events, is a setting, not a block.
+    if (line.starts_with("+W") && !line.starts_with("+WI"))
         return block(line.substr(2));
     if (line.starts_with("+EE"))
         return commit(line.substr(3), now);
