@@ -271,7 +271,12 @@ void TformFSettings::ResetRadioSystem()
         failed |= !ResetCharacteristics(device);
         TOutArray& queue = device.Queue();
         const PageDirectory& pages = device.Pages();
-        failed |= !FreeSlots(device, kSensorSlots, 'z', "FFFFF", [&](int row) {
+        auto freeRecord = [](char kind, const std::string& freeTail) {
+            return [kind, freeTail](int slot) {
+                return std::string("+") + kind + HexByte(slot) + "=" + HexByte(slot) + freeTail;
+            };
+        };
+        failed |= !FreeEach(device, kSensorSlots, freeRecord('z', "FFFFF"), [&](int row) {
             queue.PostText(pages.Control(page_id::kRadioSensors, TformRadio::TypeFieldName(row)), "");
             for (const std::string& list : {TformRadio::PartitionListName(row),
                                             TformRadio::DelayListName(row), TformRadio::ZoneListName(row)})
@@ -279,7 +284,7 @@ void TformFSettings::ResetRadioSystem()
             queue.PostText(pages.Control(page_id::kRadioSensors, TformRadio::ButtonName(row)),
                            SlotCaptionCommand(false));
         });
-        failed |= !FreeSlots(device, kKeyfobSlots, 'b', "FF", [&](int slot) {
+        failed |= !FreeEach(device, kKeyfobSlots, freeRecord('b', "FF"), [&](int slot) {
             for (int p = 1; p <= TformBibelot::kPartitions; ++p)
                 queue.PostBool(pages.Control(page_id::kKeyfobs, TformBibelot::PartitionBoxName(slot, p)),
                                false);
@@ -288,7 +293,9 @@ void TformFSettings::ResetRadioSystem()
         });
         const int version = device.publishedVersion;
         if (version > kLastVersionWithoutKeypads)
-            failed |= !FreeKeypads(device);
+            failed |= !FreeEach(
+                device, TForm6::kSlots, [](int slot) { return "+L" + std::to_string(slot - 1) + "=6"; },
+                [&device](int slot) { TForm6::PostSlot(device, slot, false); });
         if (version > kLastVersionWithoutRelays)
             failed |= !DeleteRelays(device);
         if (!device.abortState && !ReturnToWorkingMode(device))
@@ -339,15 +346,16 @@ bool TformFSettings::ResetCharacteristics(TDevVeltra& device)
     return written;
 }
 
-bool TformFSettings::FreeSlots(TDevVeltra& device, int slots, char kind, const std::string& freeTail,
-                               const std::function<void(int slot)>& postFreed)
+bool TformFSettings::FreeEach(TDevVeltra& device, int count, const std::function<std::string(int slot)>& commandOf,
+                              const std::function<void(int slot)>& postFreed)
 {
     TModem* link = device.Link();
     if (!link)
         return false;
     bool freed = true;
-    for (int slot = 1; slot <= slots && !device.abortState; ++slot) {
-        const std::string command = std::string("+") + kind + HexByte(slot) + "=" + HexByte(slot) + freeTail;
+    // Each slot's answer is waited for, so it cannot be taken for the answer of the next command.
+    for (int slot = 1; slot <= count && !device.abortState; ++slot) {
+        const std::string command = commandOf(slot);
         link->SendNoWait(command);
         const SliceWait wait = CollectUntilOk(device, command);
         if (wait == SliceWait::Accepted) {
@@ -360,32 +368,6 @@ bool TformFSettings::FreeSlots(TDevVeltra& device, int slots, char kind, const s
         device.NoteFailed(command);
         device.Log(" # Панель не подтвердила команду " + command);
         // A panel that stays silent is not waited out once for every slot left.
-        if (wait == SliceWait::TimedOut)
-            break;
-    }
-    return freed;
-}
-
-bool TformFSettings::FreeKeypads(TDevVeltra& device)
-{
-    TModem* link = device.Link();
-    if (!link)
-        return false;
-    bool freed = true;
-    // Each slot's answer is waited for, so it cannot be taken for the answer of the next command.
-    for (int slot = 0; slot < TForm6::kSlots && !device.abortState; ++slot) {
-        const std::string command = "+L" + std::to_string(slot) + "=6";
-        link->SendNoWait(command);
-        const SliceWait wait = CollectUntilOk(device, command);
-        if (wait == SliceWait::Accepted) {
-            TForm6::PostSlot(device, slot + 1, false);
-            continue;
-        }
-        freed = false;
-        if (wait == SliceWait::Stopped)
-            break;
-        device.NoteFailed(command);
-        device.Log(" # Панель не подтвердила команду " + command);
         if (wait == SliceWait::TimedOut)
             break;
     }

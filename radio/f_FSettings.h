@@ -52,9 +52,9 @@ private:
     void AcceptReset();
     void ResetRadioSystem();
     bool ResetCharacteristics(TDevVeltra& device);
-    bool FreeSlots(TDevVeltra& device, int slots, char kind, const std::string& freeTail,
-                   const std::function<void(int slot)>& postFreed);
-    bool FreeKeypads(TDevVeltra& device);
+    // Sends the free command of slots 1..count one by one, each confirmed before the next.
+    static bool FreeEach(TDevVeltra& device, int count, const std::function<std::string(int slot)>& commandOf,
+                         const std::function<void(int slot)>& postFreed);
     bool DeleteRelays(TDevVeltra& device);
     ControlRef Ref(const std::string& name) { return {&form_, name}; }
 
