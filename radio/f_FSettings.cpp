@@ -16,6 +16,7 @@
 #include "radio/SlotEnrolmentLook.h"
 #include "radio/f_Bibelot.h"
 #include "radio/f_Radio.h"
+#include "radio/f_RadioReleAll.h"
 #include "radio/keyboard.h"
 
 namespace nvx {
@@ -376,12 +377,16 @@ bool TformFSettings::FreeEach(TDevVeltra& device, int count, const std::function
 
 bool TformFSettings::DeleteRelays(TDevVeltra& device)
 {
+    auto* relayList = dynamic_cast<TFormRadioReleAll*>(device.Pages().Find(page_id::kRelayList));
     bool deleted = true;
     for (int relay = 0; relay < kRelays && !device.abortState; ++relay) {
         const std::string command = "+dl" + std::to_string(relay);
         std::string value;
-        if (device.Exchange(command, value, true, "OK", 6000, 3) && !Refused(value))
+        if (device.Exchange(command, value, true, "OK", 6000, 3) && !Refused(value)) {
+            if (relayList)
+                relayList->ShowEnrolled(relay + 1, false);
             continue;
+        }
         deleted = false;
         if (Refused(value))
             device.NoteFailed(command);

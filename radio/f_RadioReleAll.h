@@ -36,6 +36,8 @@ public:
     bool Enrolled(int relay) const;
     // The relay page u, when it is built.
     TformRadioRele* RelayPage(int relay) const;
+    // Queues the indicator and button of relay u (1..5) as enrolled or free. Any thread.
+    void ShowEnrolled(int relay, bool enrolled);
 
     // "What the user confirms" (Yes/No); the view sets it, tests script it; unset = No.
     void SetConfirmation(std::function<bool(const std::string& text)> confirm);
@@ -60,7 +62,6 @@ private:
     void DeleteRelay();
     void ResendState();
     void ResetAll();
-    void ShowEnrolled(int relay, bool enrolled);
 
     TDevVeltra& device_;
     TformMessageDlg& dialog_;

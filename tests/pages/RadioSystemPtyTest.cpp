@@ -8,6 +8,7 @@
 #include "device/PageDirectory.h"
 #include "radio/f_FSettings.h"
 #include "radio/f_Radio.h"
+#include "radio/f_RadioReleAll.h"
 #include "radio/keyboard.h"
 
 using namespace nvx;
@@ -158,6 +159,11 @@ TEST(RadioSystemPty, ResetFreesWhatTheFirmwareKnows)
         sensors.setText(TformRadio::TypeFieldName(5), "ИК");
         FormModel& keypads = s.d.session.Page(page_id::kKeypads)->Form();
         keypads.setText(TForm6::NumberedButton(4), "Удалить");
+        auto& relayList = static_cast<TFormRadioReleAll&>(*s.d.session.Page(page_id::kRelayList));
+        relayList.ShowEnrolled(2, true);
+        s.d.session.Tick();
+        const bool relayTwoEnrolled = relayList.Enrolled(2);
+        ASSERT_TRUE(relayTwoEnrolled);
         ASSERT_TRUE(s.Reset());
 
         ASSERT_EQ(s.questions.size(), 2u);
@@ -194,6 +200,9 @@ TEST(RadioSystemPty, ResetFreesWhatTheFirmwareKnows)
         EXPECT_EQ(sensors.text(TformRadio::ButtonName(5)), "Добавить");
         EXPECT_EQ(sensors.text(TformRadio::TypeFieldName(5)), "");
         EXPECT_EQ(keypads.text(TForm6::NumberedButton(4)), c.keypads ? "Добавить" : "Удалить");
+        const auto* relays = dynamic_cast<TFormRadioReleAll*>(s.d.session.Page(page_id::kRelayList));
+        ASSERT_NE(relays, nullptr);
+        EXPECT_EQ(relays->Enrolled(2), !c.relays && relayTwoEnrolled) << "deleted relays show free";
         for (const char* label : {"lbI", "lbRT", "lbRN", "lbRC"})
             EXPECT_EQ(s.colour(label), "clBlue") << label;
         EXPECT_TRUE(s.LogHas("все радиоустройства удалены")) << "the reset says what it did";
