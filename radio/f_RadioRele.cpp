@@ -256,8 +256,12 @@ void TformRadioRele::SaveState(IniFile& ini)
 
 void TformRadioRele::ReadFromDevice(TDevVeltra& device)
 {
-    if (device.relayTable.FetchDue())
+    // A table fetched here is shown too: cells left as they were would pass for the panel's
+    // reactions (a profile saved after this read would keep them as read).
+    if (device.relayTable.FetchDue()) {
         FetchRelayTable(device);
+        ShowRelayTable(device, *this);
+    }
     if (!device.abortState)
         FetchRelayStates(device, list_);
 }

@@ -55,6 +55,18 @@ TEST(CliRelays, AProfileCarriesEveryRelayFromOnePanelToAnother)
         EXPECT_EQ(to_state[row], from_state[row]) << row;
 }
 
+TEST(CliRelays, ARelayPageReadKeepsTheReactionsItFetched)
+{
+    DevSimProcess panel({"--device", "panel", "--master-key", "4321", "--set", "df0=01" + std::string(36, '0'),
+                         "--set", "dr02EC=FF11FFFFFFFFFFFF0FFF" + std::string(40, 'F')});
+    const std::string profile = panel.directory() + "/реле1.ini";
+    const CliResult read = RunCli(Args(panel, {"--read-page", "501", "--profile", profile}));
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const std::string saved = ReadText(profile);
+    EXPECT_NE(saved.find("R2R3S1=10"), std::string::npos) << "relay 1, output 2, on 5 minutes at arming of 3";
+    EXPECT_NE(saved.find("R1R3S1=12"), std::string::npos) << "no reaction";
+}
+
 TEST(CliRelays, AProfileWithoutTheRelaysIsNotWrittenToThem)
 {
     DevSimProcess panel(kPanel);
