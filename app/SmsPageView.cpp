@@ -22,8 +22,10 @@ namespace nvx {
 
 namespace {
 
-// A column of legend and text: the text takes half of it, the legend what its caption needs.
+// A column of legend and text, each taking half of it, is at most this wide when laid out.
 constexpr int kLongestColumn = 300;
+// The containers' inner width the page is laid out for while it is not on screen yet.
+constexpr int kDesignWidth = 900;
 
 Qt::Alignment LegendAlignment(char alignment)
 {
@@ -119,36 +121,48 @@ void SmsPageView::rebuild()
 }
 
 // A grid of the container's columns, each column a legend and its text, rows in creation order.
+// Every column and the space right of them keep the share of the container's width they had when
+// laid out, so the texts grow and shrink with the page.
 void SmsPageView::fillContainer(int container, const SmsContainer& layout)
 {
     QGridLayout* grid = grids_[static_cast<std::size_t>(container)];
     Empty(grid);
+    QWidget* parent = grid->parentWidget();
     const std::vector<int> fields = page_.TextsOf(container);
     const int columns = std::max(1, layout.columns);
+    std::vector<std::string> legends;
+    std::vector<QLineEdit*> texts;
     for (std::size_t i = 0; i < fields.size() && i < layout.texts.size(); ++i) {
         const SmsText& sms = layout.texts[i];
         const int n = fields[i];
         const int row = static_cast<int>(i) / columns;
         const int column = static_cast<int>(i) % columns;
         // Made inside the container, so the model's visibility shows them without a window of their own.
-        QWidget* parent = grid->parentWidget();
         auto* legend = Bound<QLabel>(*binder_, TformSMS::LegendName(n), parent);
         legend->setAlignment(LegendAlignment(sms.alignment));
+        legend->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        legend->setToolTip(Q(sms.legend));
         auto* text = Bound<QLineEdit>(*binder_, TformSMS::ValueName(n), parent);
         text->setReadOnly(sms.readOnly);
-        text->setFixedWidth(kLongestColumn / 2);
+        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         text->setMaxLength(TformSMS::kLongestText);
         legend->setBuddy(text);
         grid->addWidget(legend, row, column * 2);
         grid->addWidget(text, row, column * 2 + 1);
+        legends.push_back(sms.legend);
+        texts.push_back(text);
     }
+    const int width = parent->width() > kLongestColumn ? parent->width() : kDesignWidth;
+    const int columnWidth = std::min(width / columns, kLongestColumn);
     for (int column = 0; column < columns * 2; ++column)
-        grid->setColumnStretch(column, 0);
-    // Columns keep their widths and start at the left; what is left of the width stays empty.
-    grid->setColumnStretch(columns * 2, 1);
+        grid->setColumnStretch(column, columnWidth / 2);
+    grid->setColumnStretch(columns * 2, std::max(0, width - columns * columnWidth));
     grid->setHorizontalSpacing(12);
+    const std::vector<std::size_t> order = SmsTabOrder(legends);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(texts[order[i - 1]], texts[order[i]]);
     // The widgets already show: place them now rather than at the next layout pass.
-    grid->parentWidget()->layout()->activate();
+    parent->layout()->activate();
 }
 
 std::optional<std::filesystem::path> SmsPageView::templateFileName(bool saving)

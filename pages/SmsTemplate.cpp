@@ -196,6 +196,25 @@ std::string FormatSmsTemplate(const SmsTemplate& smsTemplate)
     return out;
 }
 
+std::vector<std::size_t> SmsTabOrder(const std::vector<std::string>& legends)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < legends.size(); ++i) {
+        order.push_back(i);
+        std::optional<std::size_t> place;
+        for (const char c : legends[i])
+            if (c >= '0' && c <= '9')
+                // Saturates: a legend with many digits asks for the end, not for an overflow.
+                place = std::min<std::size_t>(place.value_or(0) * 10 + static_cast<std::size_t>(c - '0'), 1000000);
+        if (!place)
+            continue;
+        const std::size_t to = std::min(*place == 0 ? 0 : *place - 1, order.size() - 1);
+        order.pop_back();
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(to), i);
+    }
+    return order;
+}
+
 bool FitsTemplateField(std::string_view text)
 {
     return text.find_first_of("|\r\n") == std::string_view::npos;

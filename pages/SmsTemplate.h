@@ -64,6 +64,12 @@ bool FitsTemplateField(std::string_view text);
 // `text` with "|" as "/" and line breaks as blanks.
 std::string ToTemplateField(std::string_view text);
 
+// The order the Tab key visits a container's texts, as indexes into `legends` (one per text, in
+// creation order). Each text joins the end of the order; a legend holding decimal digits then moves
+// it to the place those digits (all of them, joined) minus one name, or to the end when the order
+// is shorter.
+std::vector<std::size_t> SmsTabOrder(const std::vector<std::string>& legends);
+
 // Cyrillic letters in Latin ("Щука Ёж" gives "Shuka yozh"); every other character unchanged.
 std::string Transliterate(std::string_view utf8);
 

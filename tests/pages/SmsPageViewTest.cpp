@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
@@ -41,6 +42,16 @@ TEST(SmsPageView, TemplatesBuildTheirTextsInTheirContainers)
     EXPECT_TRUE(view.findChild<QWidget*>("SystemBox")->isAncestorOf(first));
     for (QScrollArea* scroll : view.findChildren<QScrollArea*>())
         EXPECT_LE(scroll->widget()->minimumSizeHint().width(), kPaneWidth);
+    for (int tab = 0; tab < 2; ++tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        for (QLabel* legend : view.findChildren<QLabel*>(QRegularExpression("^Legend"))) {
+            if (legend->isVisible()) {
+                EXPECT_LE(legend->sizeHint().width(), legend->width()) << legend->text().toStdString();
+            }
+        }
+    }
+    tabs->setCurrentIndex(0);
     SaveScreenshotIfAsked(view);
 
     std::string message;
@@ -56,6 +67,39 @@ TEST(SmsPageView, TemplatesBuildTheirTextsInTheirContainers)
     EXPECT_TRUE(relay->isVisible());
     EXPECT_FALSE(view.findChild<QLineEdit*>("Value2")->isReadOnly());
     EXPECT_EQ(view.findChild<QLineEdit*>("Value3"), nullptr);
+}
+
+TEST(SmsPageView, TextsKeepTheirShareOfTheWidthAndTabByTheirLegendsDigits)
+{
+    TOutArray queue;
+    TDevVeltra device{queue};
+    TformSMS page{device};
+    SmsPageView view{page};
+    ASSERT_TRUE(ShowInPane(view));
+    std::string message;
+    ASSERT_TRUE(page.LoadTemplateText("Title=Зоны|2|SystemBox|0\nValue=Зона 3|a|1\nValue=Зона 1|b|2\n"
+                                      "Value=Зона 2|c|3\n",
+                                      message));
+    QApplication::processEvents();
+    auto* third = view.findChild<QLineEdit*>("Value1");
+    auto* first = view.findChild<QLineEdit*>("Value2");
+    auto* second = view.findChild<QLineEdit*>("Value3");
+    ASSERT_TRUE(third && first && second);
+    const auto nextText = [](QWidget* from) {
+        QWidget* next = from->nextInFocusChain();
+        while (!qobject_cast<QLineEdit*>(next))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_EQ(nextText(first), second);
+    EXPECT_EQ(nextText(second), third);
+
+    const int wide = first->width();
+    const int wideLeft = second->x();
+    view.resize(kPaneWidth / 2, kPaneHeight);
+    QApplication::processEvents();
+    EXPECT_NEAR(first->width(), wide / 2, wide / 8) << "a text keeps its share of the width";
+    EXPECT_NEAR(second->x(), wideLeft / 2, wideLeft / 8);
 }
 
 }  // namespace

@@ -68,6 +68,17 @@ TEST(SmsTemplate, LinesThatEndTheLoad)
     EXPECT_FALSE(ParseSmsTemplate("Title=A|two|SystemBox\n").error.empty());
 }
 
+TEST(SmsTemplate, TheLegendsDigitsPlaceTheirTextInTheTabOrder)
+{
+    using Order = std::vector<std::size_t>;
+    EXPECT_EQ(SmsTabOrder({"Тревога", "Норма"}), (Order{0, 1})) << "no digits: creation order";
+    EXPECT_EQ(SmsTabOrder({"Зона 3", "Зона 1", "Зона 2"}), (Order{1, 2, 0}));
+    EXPECT_EQ(SmsTabOrder({"Реле", "Шлейф 1"}), (Order{1, 0}));
+    EXPECT_EQ(SmsTabOrder({"Номер 0", "Номер 9"}), (Order{0, 1})) << "0 takes the first place, 9 is past the end";
+    EXPECT_EQ(SmsTabOrder({"А", "Б", "Зона 1, шлейф 2"}), (Order{0, 1, 2})) << "digits joined: 12";
+    EXPECT_EQ(SmsTabOrder({"А", std::string(40, '9')}), (Order{0, 1})) << "many digits do not overflow";
+}
+
 TEST(SmsTemplate, TransliterationAndTheTextSent)
 {
     EXPECT_EQ(Transliterate("Щука Ёж"), "Shuka yozh");
