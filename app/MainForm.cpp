@@ -129,7 +129,8 @@ TForm1::TForm1(Session& session, QWidget* parent)
     buildStatusBar();
 
     session_.SetLogSink([this](const std::string& line) { appendLog(line); });
-    session_.SetMessageSink([this](const std::string& text) { showMessage(text); });
+    session_.SetMessageSink(
+        [this](const std::string& text, const std::string& title) { showMessage(text, title); });
     // The link waits for steps it hands to this thread (the sensor switch); run them at once
     // rather than at the next tick of the queue.
     session_.Device().Calls().SetWakeUp([this] {
@@ -535,9 +536,9 @@ void TForm1::firmwareUpdateCommand()
         updateWindow_->Offer();
 }
 
-void TForm1::showMessage(const std::string& text)
+void TForm1::showMessage(const std::string& text, const std::string& title)
 {
-    QMessageBox::information(this, Caption(), Q(text));
+    QMessageBox::information(this, title.empty() ? Caption() : Q(title), Q(text));
 }
 
 void TForm1::saveLogCommand()

@@ -69,7 +69,7 @@ private:
 
     void drainQueue();
     void appendLog(const std::string& line);
-    void showMessage(const std::string& text);
+    void showMessage(const std::string& text, const std::string& title = {});
     void showStatusPanels();
     void saveLogCommand();
     void firmwareUpdateCommand();

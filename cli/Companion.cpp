@@ -119,7 +119,9 @@ Companion::Companion(Request request, std::ostream& results, Progress& progress,
       interrupted_(std::move(interrupted))
 {
     session_.SetLogSink([this](const std::string& line) { OnLogLine(line); });
-    session_.SetMessageSink([this](const std::string& text) { notices_.push_back(text); });
+    session_.SetMessageSink([this](const std::string& text, const std::string& title) {
+        notices_.push_back(title.empty() ? text : title + "\n" + text);
+    });
     session_.Splash().setAction("Button1", [this] {
         established_ = true;
         session_.ConnectionEstablished();

@@ -557,7 +557,7 @@ void ApplyControlCommand(const ControlRef& control, const std::string& text, con
         if (!isTree)
             throw;
         if (targets.showMessage)
-            targets.showMessage(kTreeAccessError);
+            targets.showMessage(kTreeAccessError, {});
     }
 }
 
@@ -597,7 +597,7 @@ void ApplyElement(const TOutElement& element, const DrainTargets& targets)
         break;
     case 9:
         if (targets.showMessage)
-            targets.showMessage(As<TMsgOut>(element).text);
+            targets.showMessage(As<TMsgOut>(element).text, As<TMsgOut>(element).title);
         break;
     case 10:
         ApplyStatus(As<TStatusOut>(element), targets);

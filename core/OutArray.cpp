@@ -84,9 +84,9 @@ void TOutArray::PostSlider(const ControlRef& slider, int number, const std::stri
     Add(std::make_unique<TTriSliderOut>(slider, number, text));
 }
 
-void TOutArray::PostNotice(const std::string& text)
+void TOutArray::PostNotice(const std::string& text, const std::string& title)
 {
-    Add(std::make_unique<TMsgOut>(text));
+    Add(std::make_unique<TMsgOut>(text, title));
 }
 
 bool TOutArray::Empty() const

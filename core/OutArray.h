@@ -21,7 +21,8 @@ namespace nvx {
 // Where the drain delivers what is not a control of a form model.
 struct DrainTargets {
     std::function<void(const std::string& line)> appendLog;       // kind 1
-    std::function<void(const std::string& text)> showMessage;     // kind 9, modal
+    // Kind 9, modal; an empty title stands for the program's.
+    std::function<void(const std::string& text, const std::string& title)> showMessage;
     FormModel* mainForm = nullptr;                                // "StatusBar1" for kind 10
     std::function<void(int relayPage)> refreshRelayPage;          // "radio" + n control commands
     // Wired loops page: "etKOM" + slider name edits, and the loop diagrams redrawn after a
@@ -50,7 +51,7 @@ public:
     void PostCell(const ControlRef& grid, const std::string& text, int row, int column);
     void PostRow(const ControlRef& grid, const std::string& text);
     void PostSlider(const ControlRef& slider, int number, const std::string& text);
-    void PostNotice(const std::string& text);
+    void PostNotice(const std::string& text, const std::string& title = {});
 
     // Consumer.
     bool Empty() const;

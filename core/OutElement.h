@@ -76,10 +76,11 @@ struct TClearListOut : TOutElement {
     ControlRef list;
 };
 
-// Kind 9: a modal message box.
+// Kind 9: a modal message box; an empty title stands for the program's.
 struct TMsgOut : TOutElement {
-    explicit TMsgOut(std::string text) : TOutElement(9), text(std::move(text)) {}
+    TMsgOut(std::string text, std::string title) : TOutElement(9), text(std::move(text)), title(std::move(title)) {}
     std::string text;
+    std::string title;
 };
 
 // Kind 10: the text of a status bar panel.

@@ -193,7 +193,7 @@ bool TformKeys::WriteSteps(TDevVeltra& device)
     if (conflict) {
         device.MarkFailed(Ref(kProgrammingMark));
         device.Log(kConflictTitle);
-        device.Queue().PostNotice(std::string(kConflictTitle) + "\n\n" + kConflictText);
+        device.Queue().PostNotice(kConflictText, kConflictTitle);
         return true;
     }
     const int count = CleanUpCodes(records);

@@ -54,7 +54,10 @@ public:
 
     // Where log lines and message boxes go; the window shows them, the companion prints them.
     void SetLogSink(std::function<void(const std::string&)> sink) { targets_.appendLog = std::move(sink); }
-    void SetMessageSink(std::function<void(const std::string&)> sink) { targets_.showMessage = std::move(sink); }
+    void SetMessageSink(std::function<void(const std::string& text, const std::string& title)> sink)
+    {
+        targets_.showMessage = std::move(sink);
+    }
     void SetRtsPower(bool on) { rtsPower_ = on; }
     bool RtsPower() const { return rtsPower_; }
 

@@ -15,7 +15,7 @@ protected:
     Interpreter()
     {
         targets.appendLog = [this](const std::string& line) { log.push_back(line); };
-        targets.showMessage = [this](const std::string& text) { messages.push_back(text); };
+        targets.showMessage = [this](const std::string& text, const std::string&) { messages.push_back(text); };
         targets.mainForm = &mainForm;
         targets.refreshRelayPage = [this](int page) { relayRefreshes.push_back(page); };
         targets.wiredLoopsPage = &loops;

@@ -118,7 +118,7 @@ TEST(OutArray, DrainNestedInAModalMessageBox)
     std::vector<std::string> lines;
     DrainTargets targets;
     targets.appendLog = [&](const std::string& line) { lines.push_back(line); };
-    targets.showMessage = [&](const std::string&) { queue.Drain(targets); }; // the box's loop runs the timer
+    targets.showMessage = [&](const std::string&, const std::string&) { queue.Drain(targets); }; // the box's loop runs the timer
     queue.PostNotice("Пароль не верен!");
     PostNumbers(queue, 0, 3);
     queue.Drain(targets);

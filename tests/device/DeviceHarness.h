@@ -34,7 +34,9 @@ public:
                          },
                          {}, {}});
         targets_.appendLog = [this](const std::string& line) { log.push_back(line); };
-        targets_.showMessage = [this](const std::string& text) { messages.push_back(text); };
+        targets_.showMessage = [this](const std::string& text, const std::string& title) {
+            messages.push_back(title.empty() ? text : title + "\n\n" + text);
+        };
         targets_.mainForm = &mainForm;
     }
 

@@ -17,7 +17,9 @@ public:
     SessionDriver()
     {
         session.SetLogSink([this](const std::string& line) { log.push_back(line); });
-        session.SetMessageSink([this](const std::string& text) { messages.push_back(text); });
+        session.SetMessageSink([this](const std::string& text, const std::string& title) {
+            messages.push_back(title.empty() ? text : title + "\n\n" + text);
+        });
         session.Splash().setAction("Button1", [this] { connected = true; });
         session.BuildTree();
     }
