@@ -104,7 +104,8 @@ bool TDevVeltra::SendChecked(const std::string& command, std::string& answer, bo
     if (link.SendCommand(command, answer, log, false, requireTerminator, terminator, timeoutMs, attempts, rule))
         return true;
     // Writes are never sent twice, and an empty answer or a refusal carries no value to mistake.
-    const bool query = command.find('=') == std::string::npos;
+    // A query names no value, or asks with "=?".
+    const bool query = command.find('=') == std::string::npos || command.ends_with("=?");
     if (!inPageOperation_ || !query || !LineGarbled())
         return false;
     std::string value = Payload(answer);

@@ -273,6 +273,17 @@ TEST(KeypadPty, FirstGarbledSlotEndsTheReadAndLaterSlotsKeepTheirState)
     EXPECT_TRUE(k.LogHas("Ошибка при чтении настроек !"));
 }
 
+// A slot query carries "=" but reads a value: once the line has garbled an answer (here while
+// connecting), a misread slot is caught by the second answer.
+TEST(KeypadPty, OnAGarblingLineASlotIsTakenOnlyWhenTwoAnswersAgree)
+{
+    KeypadPage k({"--set", "L1=5", "--garble-echo", "+vp:1", "--misread", "+L1=?:1"}); // misread as 6: free
+    ASSERT_TRUE(k.connected);
+    ASSERT_TRUE(k.Read());
+    EXPECT_TRUE(k.page().Present(2));
+    EXPECT_EQ(k.SentStartingWith({"+L1"}), (Lines{"+L1=?", "+L1=?", "+L1=?"}));
+}
+
 TEST(KeypadPty, EnrolmentOutcomes)
 {
     KeypadPage k;
