@@ -24,12 +24,6 @@ bool IsPageJob(std::uint8_t code)
     return code == 41;
 }
 
-// The sensor's exchanges may wait long on a silent line: the user can always disconnect.
-bool Stoppable(const IDevicePage* page)
-{
-    return page && page->PageId() == page_id::kMotionSensor;
-}
-
 // Clears the all-pages flag and unlocks the commands however the sequence ends.
 struct AllPagesScope {
     TDevVeltra& device;
@@ -156,7 +150,7 @@ void TDevVeltra::ReadPage()
     const bool single = !allPages_;
     if (single) {
         BeginOperation();
-        LockCommands(Stoppable(page));
+        LockCommands(page->KeepsDisconnectUsable());
     }
     PageOperationScope operation(inPageOperation_);
     const bool lineWasClean = !LineGarbled();
@@ -185,7 +179,7 @@ void TDevVeltra::WritePage()
     const bool single = !allPages_;
     if (single) {
         BeginOperation();
-        LockCommands(Stoppable(page));
+        LockCommands(page && page->KeepsDisconnectUsable());
     }
     PageOperationScope operation(inPageOperation_);
     const std::size_t from = FailedCount();

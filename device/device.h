@@ -23,6 +23,9 @@ public:
     // an all-pages operation runs (TDevVeltra::AllPages()). Link thread.
     virtual void ReadFromDevice(TDevVeltra& device) = 0;
     virtual void WriteToDevice(TDevVeltra& device) = 0;
+    // Whether the disconnect command stays usable while this page's read or write runs: for
+    // exchanges that may wait long on a silent line.
+    virtual bool KeepsDisconnectUsable() const { return false; }
 };
 
 class TDevice : public TLinkClient {

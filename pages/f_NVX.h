@@ -81,6 +81,8 @@ public:
 
     void ReadFromDevice(TDevVeltra& device) override;
     void WriteToDevice(TDevVeltra& device) override;
+    // The sensor's exchanges may wait long on a silent line: the user can always disconnect.
+    bool KeepsDisconnectUsable() const override { return true; }
     void LoadState(const IniFile&) override {}
     void SaveState(IniFile&) override {}
 
