@@ -90,16 +90,7 @@ QWidget* ATestsPageView::buildPeriod(QWidget* parent)
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* hoursGroup = Bound<QGroupBox>(*binder_, "gbAA", box);
-    auto* hoursRow = new QHBoxLayout(hoursGroup);
-    auto* hoursLabel = Bound<QLabel>(*binder_, "laa", hoursGroup);
-    auto* hours = NumberEdit(Bound<QLineEdit>(*binder_, "caa", hoursGroup));
-    hoursLabel->setBuddy(hours);
-    hoursRow->addWidget(hoursLabel);
-    hoursRow->addWidget(hours);
-    hoursRow->addWidget(Bound<QLabel>(*binder_, "laaUnit", hoursGroup));
-    hoursRow->addStretch(1);
-    layout->addWidget(hoursGroup);
+    layout->addWidget(numberGroup("gbAA", "laa", "caa", "laaUnit", box));
 
     auto* deltaGroup = Bound<QGroupBox>(*binder_, "gbDelta", box);
     auto* deltaRow = new QHBoxLayout(deltaGroup);
@@ -131,17 +122,23 @@ QWidget* ATestsPageView::buildEvents(QWidget* parent)
     rows->addWidget(captionedBox("cbVosst", "lbEvents", events));
     layout->addWidget(events);
 
-    auto* delays = Bound<QGroupBox>(*binder_, "gbDelays", box);
-    auto* delayRow = new QHBoxLayout(delays);
-    auto* delayLabel = Bound<QLabel>(*binder_, "lwi", delays);
-    auto* delay = NumberEdit(Bound<QLineEdit>(*binder_, "ewi", delays));
-    delayLabel->setBuddy(delay);
-    delayRow->addWidget(delayLabel);
-    delayRow->addWidget(delay);
-    delayRow->addWidget(Bound<QLabel>(*binder_, "lwiUnit", delays));
-    delayRow->addStretch(1);
-    layout->addWidget(delays);
+    layout->addWidget(numberGroup("gbDelays", "lwi", "ewi", "lwiUnit", box));
     return box;
+}
+
+QWidget* ATestsPageView::numberGroup(const char* groupName, const char* labelName, const char* editName,
+                                     const char* unitName, QWidget* parent)
+{
+    auto* group = Bound<QGroupBox>(*binder_, groupName, parent);
+    auto* row = new QHBoxLayout(group);
+    auto* label = Bound<QLabel>(*binder_, labelName, group);
+    auto* edit = NumberEdit(Bound<QLineEdit>(*binder_, editName, group));
+    label->setBuddy(edit);
+    row->addWidget(label);
+    row->addWidget(edit);
+    row->addWidget(Bound<QLabel>(*binder_, unitName, group));
+    row->addStretch(1);
+    return group;
 }
 
 QWidget* ATestsPageView::captionedBox(const char* boxName, const char* labelName, QWidget* parent)

@@ -28,6 +28,9 @@ private:
     QWidget* buildEvents(QWidget* parent);
     // A check box whose caption is a label of its own (it carries the marks): clicking the label toggles it.
     QWidget* captionedBox(const char* boxName, const char* labelName, QWidget* parent);
+    // A group holding one number: its caption, the field and the unit after it.
+    QWidget* numberGroup(const char* groupName, const char* labelName, const char* editName, const char* unitName,
+                         QWidget* parent);
 
     ModelBinder* binder_ = nullptr;
     std::map<QObject*, QAbstractButton*> clickThrough_;
