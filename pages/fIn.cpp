@@ -11,6 +11,15 @@ TformIncl::TformIncl(std::string formName, int pageId, std::string caption)
     self.visible = false;
 }
 
+bool TformIncl::JustShown(const std::string& changed)
+{
+    if (changed != form_.name())
+        return false;
+    const bool wasShown = shown_;
+    shown_ = form_.visible(changed);
+    return shown_ && !wasShown;
+}
+
 void TformIncl::ClearForRead()
 {
     nvx::ClearForRead(form_);

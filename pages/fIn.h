@@ -43,12 +43,17 @@ public:
     void WriteToDevice(TDevVeltra&) override {}
 
 protected:
+    // For a page's own change handler, given a changed control: true when it is the page itself and
+    // the page has just come on screen. Interface thread.
+    bool JustShown(const std::string& changed);
+
     FormModel form_;
     PageStateOptions stateOptions_;
 
 private:
     int pageId_;
     std::string caption_;
+    bool shown_ = false;
 };
 
 }  // namespace nvx

@@ -434,10 +434,8 @@ void TformATests::OnChanged(const std::string& name)
 {
     NoteUserChange(name);
     if (name == form_.name()) {
-        const bool shown = form_.visible(name);
-        if (shown && !shown_)
+        if (JustShown(name))
             ShowGroupsForVersion();
-        shown_ = shown;
     } else if (name == kDelay) {
         Normalise(kDelay, NormaliseMainsDelay(form_.text(kDelay), minDelay_));
     } else if (name == kHours) {

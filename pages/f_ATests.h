@@ -59,7 +59,6 @@ private:
     TDevVeltra& device_;
     int subscription_ = 0;
     int minDelay_ = kDefaultMinDelay;
-    bool shown_ = false;
     std::atomic<int> periodRead_{-1};  // minutes of the last "+aa" read, -1 none; link thread writes
     // By setting (the order of the reads): written by the link thread when a read fails, cleared
     // when the user changes one of the setting's controls.

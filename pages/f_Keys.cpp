@@ -258,10 +258,8 @@ void TformKeys::SetDefaults()
 void TformKeys::OnChanged(const std::string& name)
 {
     if (name == form_.name()) {
-        const bool shown = form_.visible(name);
-        if (shown && !shown_)
+        if (JustShown(name))
             PageShown();
-        shown_ = shown;
         return;
     }
     if (name == kProgrammingCode || name.starts_with("etCode")) {

@@ -49,7 +49,6 @@ private:
 
     TDevVeltra& device_;
     int subscription_ = 0;
-    bool shown_ = false;
 };
 
 }  // namespace nvx

@@ -546,10 +546,8 @@ void TformRazd::ResetPartitionRows(bool resistiveLoops)
 void TformRazd::OnChanged(const std::string& name)
 {
     if (name == form_.name()) {
-        const bool shown = form_.visible(name);
-        if (shown && !shown_)
+        if (JustShown(name))
             PageShown();
-        shown_ = shown;
         return;
     }
     if (auto last = lastChecked_.find(name); last != lastChecked_.end()) {

@@ -85,7 +85,6 @@ private:
     std::array<std::atomic<int>, kPartitions> lastState_{};  // written by the link thread
     std::map<std::string, bool> lastChecked_;  // check boxes as last seen, to run rules on changes only
     bool rulesActive_ = false;  // set once the start-up load has run
-    bool shown_ = false;
 };
 
 }  // namespace nvx

@@ -211,11 +211,9 @@ void TformSMS::SetDefaults()
 void TformSMS::OnChanged(const std::string& name)
 {
     if (name == form_.name()) {
-        const bool shown = form_.visible(name);
         // A new installer meets texts to start from rather than an empty page.
-        if (shown && !shown_)
+        if (JustShown(name))
             LoadDefaultTemplate();
-        shown_ = shown;
         return;
     }
     if (!name.starts_with("Value"))

@@ -81,7 +81,6 @@ private:
     SmsTemplate layout_;  // texts' contents live in the fields, not here
     std::array<std::vector<int>, kSmsContainers> fields_;  // field numbers per container
     std::atomic<bool> loaded_{false};
-    bool shown_ = false;
     std::array<std::atomic<bool>, kMaxTexts + 1> unread_{};
     std::array<std::string, kMaxTexts + 1> lastText_;  // interface thread
 };

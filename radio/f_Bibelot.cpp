@@ -110,10 +110,8 @@ std::uint8_t TformBibelot::PartitionSet(int slot) const
 void TformBibelot::OnControlChanged(const std::string& name)
 {
     if (name == form_.name()) {
-        const bool visible = form_.visible(name);
-        if (visible && !shown_)
+        if (JustShown(name))
             CheckPartitions();
-        shown_ = visible;
         return;
     }
     // The number label shows what the button records: lime for an enrolled keyfob.

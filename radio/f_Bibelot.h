@@ -66,7 +66,6 @@ private:
     std::function<bool(const std::string&)> confirm_;
     std::atomic<int> selectedSlot_{0};
     int subscription_ = 0;
-    bool shown_ = false;  // interface thread
 };
 
 }  // namespace nvx

@@ -156,10 +156,8 @@ void TformRadio::SetSettings(int row, const SensorSettings& settings)
 void TformRadio::OnControlChanged(const std::string& name)
 {
     if (name == form_.name()) {
-        const bool visible = form_.visible(name);
-        if (visible && !shown_)
+        if (JustShown(name))
             ApplyZoneRuleToAll();
-        shown_ = visible;
         return;
     }
     // The number label shows what the button records: lime for an enrolled sensor.

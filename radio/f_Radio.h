@@ -84,7 +84,6 @@ private:
     int popupRow_ = 0;                          // interface thread
     std::optional<SensorSettings> copyBuffer_;  // interface thread
     int subscription_ = 0;
-    bool shown_ = false;  // interface thread
 };
 
 }  // namespace nvx

@@ -123,14 +123,12 @@ void TformRadioRele::OnControlChanged(const std::string& name)
 {
     if (name != form_.name())
         return;
-    const bool visible = form_.visible(name);
-    if (visible && !shown_) {
+    if (JustShown(name)) {
         form_.setIndex(kTabs, 0);
         RefreshTemplates();
     }
-    if (!visible && form_.visible(kPalette))
+    if (!form_.visible(name) && form_.visible(kPalette))
         HidePalette();
-    shown_ = visible;
 }
 
 void TformRadioRele::StartJob(std::uint8_t job)

@@ -96,7 +96,6 @@ private:
     RelayTemplateDialogs dialogs_;
     std::vector<std::string> refusedValues_; // interface thread
     std::string paletteCell_;                // interface thread
-    bool shown_ = false;                     // interface thread
     int subscription_ = 0;
 };
 
