@@ -1,5 +1,6 @@
 #include "app/HistoryPageView.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "app/KeyFilterValidator.h"
 #include "app/ModelBinder.h"
@@ -28,6 +30,8 @@ constexpr const char* kGrid = "StringGrid1";
 constexpr int kPositionWidth = 60;
 constexpr int kProgressWidth = 220;
 constexpr int kCellPadding = 12;
+// The event text gives way first when the columns are wider than the grid; its tip shows it whole.
+constexpr int kNarrowestEventText = 140;
 
 QPushButton* Button(QWidget* parent)
 {
@@ -57,7 +61,6 @@ HistoryPageView::HistoryPageView(TformHistory& page, QWidget* parent) : QWidget(
     grid_->verticalHeader()->setVisible(false);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->setWordWrap(false);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -65,6 +68,8 @@ HistoryPageView::HistoryPageView(TformHistory& page, QWidget* parent) : QWidget(
                 if (!applyingWidths_)
                     page_.SetColumnWidth(static_cast<std::size_t>(column), width);
             });
+
+    grid_->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -88,6 +93,7 @@ HistoryPageView::~HistoryPageView()
 {
     // The grid resizes its columns while it is torn down, after this object is no longer a view.
     disconnect(grid_->horizontalHeader(), nullptr, this, nullptr);
+    grid_->viewport()->removeEventFilter(this);
     page_.Form().unsubscribe(subscription_);
     page_.SetDialogs({});
 }
@@ -184,6 +190,8 @@ void HistoryPageView::showGrid()
                 grid_->setItem(row, column, item);
             }
             item->setText(at < cells.size() ? Q(cells[at]) : QString());
+            if (column == kColEventText || column == kColPaths)
+                item->setToolTip(item->text());
             item->setBackground(colourOf(back));
             item->setForeground(colourOf(text));
         }
@@ -192,20 +200,57 @@ void HistoryPageView::showGrid()
 
 void HistoryPageView::applyWidths()
 {
-    // The stored widths are a minimum: a header or text the font draws wider stays readable.
+    // The stored widths are a minimum while the grid has room for them: a header or text the font
+    // draws wider stays readable.
     applyingWidths_ = true;
     QHeaderView* header = grid_->horizontalHeader();
-    for (int column = 0; column + 1 < static_cast<int>(kHistoryColumnCount); ++column) {
+    std::array<int, kHistoryColumnCount> stored{};
+    std::array<int, kHistoryColumnCount> fits{};
+    for (std::size_t column = 0; column < kHistoryColumnCount; ++column) {
         // A width from a hand-edited file is kept within the screens, and kept so.
-        const int stored = BoundedColumnWidth(page_.ColumnWidth(static_cast<std::size_t>(column)));
-        page_.SetColumnWidth(static_cast<std::size_t>(column), stored);
-        int fit = header->sectionSizeHint(column);
+        stored[column] = BoundedColumnWidth(page_.ColumnWidth(column));
+        page_.SetColumnWidth(column, stored[column]);
+        const int section = static_cast<int>(column);
+        int fit = header->sectionSizeHint(section);
         for (int row = 0; row < grid_->rowCount(); ++row)
-            if (const QTableWidgetItem* item = grid_->item(row, column))
+            if (const QTableWidgetItem* item = grid_->item(row, section))
                 fit = std::max(fit, grid_->fontMetrics().horizontalAdvance(item->text()) + kCellPadding);
-        header->resizeSection(column, std::max(stored, fit));
+        fits[column] = fit;
     }
+    const auto sum = [](const std::array<int, kHistoryColumnCount>& widths) {
+        int total = 0;
+        for (int width : widths)
+            total += width;
+        return total;
+    };
+    const int room = grid_->viewport()->width();
+    std::array<int, kHistoryColumnCount> widths{};
+    for (std::size_t column = 0; column < kHistoryColumnCount; ++column)
+        widths[column] = std::max(stored[column], fits[column]);
+    // Without room every column shows just its texts, and the event text narrows so that the last
+    // columns show without scrolling.
+    if (sum(widths) > room) {
+        widths = fits;
+        int& eventText = widths[kColEventText];
+        const int excess = sum(widths) - room;
+        if (excess > 0)
+            eventText = std::max(std::min(eventText, kNarrowestEventText), eventText - excess);
+    }
+    // The last column takes what is left over.
+    int others = 0;
+    for (std::size_t column = 0; column + 1 < kHistoryColumnCount; ++column) {
+        header->resizeSection(static_cast<int>(column), widths[column]);
+        others += widths[column];
+    }
+    header->resizeSection(kHistoryColumnCount - 1, std::max(widths[kHistoryColumnCount - 1], room - others));
     applyingWidths_ = false;
+}
+
+bool HistoryPageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize)
+        applyWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HistoryPageView::showWaiting()
