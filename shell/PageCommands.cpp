@@ -39,11 +39,21 @@ bool ShowsPageCommands(int pageId)
     return pageId != page_id::kMotionSensor;
 }
 
-void SetPageCommandsShown(FormModel& mainForm, bool shown)
+bool ReadAndWriteApply(int pageId)
 {
+    return pageId != page_id::kOnlineLog && pageId != page_id::kSignalTable;
+}
+
+void ShowPageCommandsFor(FormModel& mainForm, int pageId)
+{
+    const bool shown = ShowsPageCommands(pageId);
     for (const char* name : kShownWithPages)
         if (mainForm.visible(name) != shown)
             mainForm.setVisible(name, shown);
+    // The online log and the signal map show no exchange marks of their own fields.
+    const bool legend = shown && ReadAndWriteApply(pageId);
+    if (mainForm.visible(kMarksLegend) != legend)
+        mainForm.setVisible(kMarksLegend, legend);
 }
 
 void FollowToolButtons(FormModel& mainForm, const std::string& changed)

@@ -11,7 +11,10 @@ inline constexpr const char* kMarksLegend = "lbMarks";
 
 // The motion-sensor page keeps its own single button; every panel page shows the commands.
 bool ShowsPageCommands(int pageId);
-void SetPageCommandsShown(FormModel& mainForm, bool shown);
+// Reading and writing the page mean nothing on the online log and the signal map.
+bool ReadAndWriteApply(int pageId);
+// Shows or hides the commands and the legend for the page now shown.
+void ShowPageCommandsFor(FormModel& mainForm, int pageId);
 
 // A menu item acts only while its tool button (and its menu) may: the link locks the tool
 // buttons and the menus, and the item's shortcut must not slip past that lock.

@@ -138,7 +138,7 @@ void Session::ShowPage(TformIncl& page)
             other->Form().setVisible(other->Form().name(), false);
     page.Form().setVisible(page.Form().name(), true);
     device_.currentPage = &page;
-    SetPageCommandsShown(*mainForm_, ShowsPageCommands(page.PageId()));
+    ShowPageCommandsFor(*mainForm_, page.PageId());
 }
 
 void Session::SelectPage(int pageId)
@@ -203,7 +203,7 @@ void Session::ShowPageById(int pageId)
         return;
     }
     ShowPage(*page);
-    if (pageId == page_id::kOnlineLog || pageId == page_id::kSignalTable) {
+    if (!ReadAndWriteApply(pageId)) {
         mainForm_->setEnabled("tbtnRead", false);
         mainForm_->setEnabled("tbtnWrite", false);
     }
@@ -246,6 +246,10 @@ void Session::SetCommandsForConnection(bool connected)
     for (const char* name : {"mnuDisconnect", "tbtnDisconnect", "tbtnRead", "tbtnWrite", "tbtnDefault",
                              "tbtnDefaultAll", "mnuRead", "mnuWrite", "mnuReadAll", "mnuWriteAll", "N1", "N2"})
         mainForm_->setEnabled(name, connected);
+    // The page shown may be one that is neither read nor written, as the tree handler says.
+    if (const TformIncl* page = CurrentPage(); connected && page && !ReadAndWriteApply(page->PageId()))
+        for (const char* name : {"tbtnRead", "tbtnWrite"})
+            mainForm_->setEnabled(name, false);
     const bool allPages = connected && device_.publishedType != 5;
     mainForm_->setEnabled("tbtnReadAll", allPages);
     mainForm_->setEnabled("tbtnWriteAll", allPages);

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "MainFormTestSupport.h"
 #include "app/ConnectDlg.h"
@@ -149,6 +150,29 @@ TEST(MainFormPageCommands, ShortcutsReadAndWriteAPageAndTheCommandsFollowTheLink
         EXPECT_FALSE(w.action(name)->isEnabled()) << name << " disconnected";
     w.Press(Qt::ControlModifier, Qt::Key_R);
     EXPECT_FALSE(w.session.LinkExists());
+}
+
+TEST(MainFormPageCommands, ConnectingOnTheSignalMapLeavesItsReadAndWriteOff)
+{
+    PanelWindow w(page_id::kSignalTable);
+    ASSERT_TRUE(w.Connect()) << w.panel.trace();
+    for (const char* name : {"tbtnRead", "mnuRead", "tbtnWrite", "mnuWrite"})
+        EXPECT_FALSE(w.action(name)->isEnabled()) << name;
+    EXPECT_TRUE(w.action("mnuReadAll")->isEnabled());
+    EXPECT_FALSE(w.window.findChild<QWidget*>("lbMarks")->isVisible()) << "the map has marks of its own";
+}
+
+TEST(MainFormPageCommands, ARelayPageOpensOnceTheReadRelayListShowsItsRelayAdded)
+{
+    // The second relay (its state query +df1) is added.
+    PanelWindow w(502, {"--set", "df1=11" + std::string(36, '0')});
+    ASSERT_TRUE(w.session.CurrentPage());
+    EXPECT_EQ(w.session.CurrentPage()->PageId(), page_id::kRelayList) << "not known to be added yet";
+    ASSERT_TRUE(w.Connect()) << w.panel.trace();
+    EXPECT_EQ(w.session.CurrentPage()->PageId(), page_id::kRelayList);
+    w.Press(Qt::ControlModifier, Qt::Key_R);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.session.CurrentPage()->PageId() == 502; }, kLinkTimeoutMs))
+        << w.panel.trace();
 }
 
 TEST(MainFormPageCommands, StopEndsReadAllAfterThePageItIsReading)
