@@ -30,8 +30,6 @@ constexpr const char* kGrid = "StringGrid1";
 constexpr int kPositionWidth = 60;
 constexpr int kProgressWidth = 220;
 constexpr int kCellPadding = 12;
-// The event text gives way first when the columns are wider than the grid; its tip shows it whole.
-constexpr int kNarrowestEventText = 140;
 
 QPushButton* Button(QWidget* parent)
 {
@@ -83,8 +81,8 @@ HistoryPageView::HistoryPageView(TformHistory& page, QWidget* parent) : QWidget(
     page_.SetDialogs(
         {[this](TformHistory::Question kind, const std::string& text) { return ask(kind, text); },
          [this] { return exportFileName(); }});
-    subscription_ = page_.Form().subscribe(
-        OnInterfaceThread(this, [this](const std::string& name) { refresh(name); }));
+    subscription_ =
+        page_.Form().subscribe(OnInterfaceThread(this, [this](const std::string& name) { refresh(name); }));
     showGrid();
     applyWidths();
 }
@@ -227,22 +225,39 @@ void HistoryPageView::applyWidths()
     std::array<int, kHistoryColumnCount> widths{};
     for (std::size_t column = 0; column < kHistoryColumnCount; ++column)
         widths[column] = std::max(stored[column], fits[column]);
-    // Without room every column shows just its texts, and the event text narrows so that the last
-    // columns show without scrolling.
-    if (sum(widths) > room) {
-        widths = fits;
-        int& eventText = widths[kColEventText];
-        const int excess = sum(widths) - room;
-        if (excess > 0)
-            eventText = std::max(std::min(eventText, kNarrowestEventText), eventText - excess);
+    // Without room the stored widths give way first, the widest surplus first, down to the texts;
+    // then the event text narrows so that the last columns show without scrolling.
+    int excess = sum(widths) - room;
+    while (excess > 0) {
+        std::size_t widest = 0;
+        for (std::size_t column = 1; column < kHistoryColumnCount; ++column)
+            if (widths[column] - fits[column] > widths[widest] - fits[widest])
+                widest = column;
+        const int surplus = widths[widest] - fits[widest];
+        if (surplus <= 0)
+            break;
+        const int cut = std::min(surplus, excess);
+        widths[widest] -= cut;
+        excess -= cut;
     }
-    // The last column takes what is left over.
+    // Its tip shows it whole; its header stays readable. A long list of delivery paths gives way
+    // last, the same way.
+    for (const std::size_t column : {std::size_t{kColEventText}, std::size_t{kColPaths}}) {
+        if (excess <= 0)
+            break;
+        const int narrowest = std::min(widths[column], header->sectionSizeHint(static_cast<int>(column)));
+        const int narrowed = std::max(narrowest, widths[column] - excess);
+        excess -= widths[column] - narrowed;
+        widths[column] = narrowed;
+    }
+    // The last column, the delivery paths, takes what is left over.
+    static_assert(kColPaths + 1 == kHistoryColumnCount);
     int others = 0;
     for (std::size_t column = 0; column + 1 < kHistoryColumnCount; ++column) {
         header->resizeSection(static_cast<int>(column), widths[column]);
         others += widths[column];
     }
-    header->resizeSection(kHistoryColumnCount - 1, std::max(widths[kHistoryColumnCount - 1], room - others));
+    header->resizeSection(kColPaths, std::max(widths[kColPaths], room - others));
     applyingWidths_ = false;
 }
 

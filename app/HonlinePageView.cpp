@@ -2,12 +2,12 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -35,7 +35,7 @@ constexpr std::size_t kLevelColumn = 6;
 constexpr int kCellPadding = 16;
 constexpr std::array kButtons{"btnCon", "btnClear", "Button1"};
 
-}  // namespace
+} // namespace
 
 // The grid's rows below its header row. Rows are only appended, or all dropped when the grid is
 // cleared, so a grown grid is shown by inserting its new rows.
@@ -85,7 +85,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation != Qt::Horizontal || section < 0 || static_cast<std::size_t>(section) >= headers_.size())
+        if (orientation != Qt::Horizontal || section < 0 ||
+            static_cast<std::size_t>(section) >= headers_.size())
             return {};
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return Q(headers_[static_cast<std::size_t>(section)]);
@@ -151,8 +152,8 @@ HonlinePageView::HonlinePageView(TformHonline& page, QWidget* parent) : QWidget(
     layout->addWidget(exportMessage_);
 
     page_.SetExportFileChooser([this] { return askExportFile(); });
-    subscription_ = page_.Form().subscribe(
-        OnInterfaceThread(this, [this](const std::string& name) { refresh(name); }));
+    subscription_ =
+        page_.Form().subscribe(OnInterfaceThread(this, [this](const std::string& name) { refresh(name); }));
     for (const char* name : {"btnCon", "btnClear", "Button1", "lbFilter", "lbExport"})
         refresh(name);
     refreshGrid();
@@ -182,7 +183,7 @@ HonlinePageView::~HonlinePageView()
 std::optional<std::filesystem::path> HonlinePageView::askExportFile()
 {
     QFileDialog dialog(this, QStringLiteral("Экспорт истории в Excel"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before overwriting
     dialog.setNameFilter(QStringLiteral("Microsoft Excel(*.xls)"));
     dialog.setDefaultSuffix(QStringLiteral("xls"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -292,4 +293,4 @@ void HonlinePageView::showBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-}  // namespace nvx
+} // namespace nvx
