@@ -50,8 +50,9 @@ void ShowPageCommandsFor(FormModel& mainForm, int pageId)
     for (const char* name : kShownWithPages)
         if (mainForm.visible(name) != shown)
             mainForm.setVisible(name, shown);
-    // The online log and the signal map show no exchange marks of their own fields.
-    const bool legend = shown && ReadAndWriteApply(pageId);
+    // The online log, the signal map and the history mark no fields: their colours are the events'
+    // and the signals' own, which the legend would only confuse.
+    const bool legend = shown && ReadAndWriteApply(pageId) && pageId != page_id::kHistory;
     if (mainForm.visible(kMarksLegend) != legend)
         mainForm.setVisible(kMarksLegend, legend);
 }

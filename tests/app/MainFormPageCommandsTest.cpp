@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "MainFormTestSupport.h"
 #include "app/ConnectDlg.h"
@@ -89,14 +90,19 @@ TEST(MainFormPageCommands, TheSensorPageKeepsItsOwnButtonAndEveryPanelPageShowsT
     auto shown = [&](const char* name) { return window.findChild<QAction*>(name)->isVisible(); };
     EXPECT_FALSE(shown("tbtnRead"));
     EXPECT_FALSE(shown("mnuSave"));
-    for (int pageId : {page_id::kGeneral, page_id::kHistory, page_id::kKeypads, page_id::kRelayList}) {
+    // The history's colours are its events', not exchange marks: no legend there.
+    const std::pair<int, bool> pages[] = {{page_id::kGeneral, true},
+                                          {page_id::kHistory, false},
+                                          {page_id::kKeypads, true},
+                                          {page_id::kRelayList, true}};
+    for (const auto& [pageId, legend] : pages) {
         SCOPED_TRACE(pageId);
         session.OpenPage(pageId);
         for (const char* name : kPageCommands)
             EXPECT_TRUE(shown(name)) << name;
         for (const char* name : {"tbtnCalcel", "mnuSave", "mnuLoad"})
             EXPECT_TRUE(shown(name)) << name;
-        EXPECT_TRUE(window.findChild<QWidget*>("lbMarks")->isVisibleTo(&window));
+        EXPECT_EQ(window.findChild<QWidget*>("lbMarks")->isVisibleTo(&window), legend);
     }
     session.OpenPage(page_id::kMotionSensor);
     EXPECT_FALSE(shown("tbtnRead"));
