@@ -74,19 +74,15 @@ void ScreenshotWhenShown(TForm1& window, Session& session, const QString& path, 
 
 }  // namespace
 
-void ApplyDemoSwitches(TForm1& window, Session& session)
+void ApplyDemoSwitches(TForm1& window, Session& session, std::optional<int> pageId)
 {
     if (qEnvironmentVariable("NVX_AUTOCONNECT") == QLatin1String("1"))
         window.setConnectDialogSkipped(true);
-    bool numbered = false;
-    const int pageId = qEnvironmentVariableIntValue("NVX_PAGE", &numbered);
-    // The relay pages live under the tree's hidden relay nodes (Ctrl+Alt+R brings them).
-    if (numbered && pageId >= page_id::kRelayList && pageId <= page_id::kRelayList + 5)
-        session.ToggleRelayNodes();
-    if (numbered)
-        session.SelectPage(pageId);
+    if (pageId)
+        session.OpenPage(*pageId);
     if (const QString path = qEnvironmentVariable("NVX_SCREENSHOT"); !path.isEmpty())
-        ScreenshotWhenShown(window, session, path, numbered ? pageId : 0);
+        ScreenshotWhenShown(window, session, path,
+                            pageId && *pageId != page_id::kMotionSensor ? *pageId : 0);
 }
 
 }  // namespace nvx

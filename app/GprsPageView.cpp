@@ -21,7 +21,8 @@ namespace nvx {
 
 namespace {
 
-constexpr int kEditWidth = 260;
+// Two groups side by side fit the narrowest window the pages are laid out for (1024 pixels).
+constexpr int kEditWidth = 200;
 
 KeyFilterValidator::Filter FilterOf(const std::string& edit)
 {

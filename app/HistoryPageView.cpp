@@ -1,5 +1,6 @@
 #include "app/HistoryPageView.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "app/KeyFilterValidator.h"
 #include "app/ModelBinder.h"
@@ -57,7 +59,6 @@ HistoryPageView::HistoryPageView(TformHistory& page, QWidget* parent) : QWidget(
     grid_->verticalHeader()->setVisible(false);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->setWordWrap(false);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -65,6 +66,8 @@ HistoryPageView::HistoryPageView(TformHistory& page, QWidget* parent) : QWidget(
                 if (!applyingWidths_)
                     page_.SetColumnWidth(static_cast<std::size_t>(column), width);
             });
+
+    grid_->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -78,8 +81,8 @@ HistoryPageView::HistoryPageView(TformHistory& page, QWidget* parent) : QWidget(
     page_.SetDialogs(
         {[this](TformHistory::Question kind, const std::string& text) { return ask(kind, text); },
          [this] { return exportFileName(); }});
-    subscription_ = page_.Form().subscribe(
-        OnInterfaceThread(this, [this](const std::string& name) { refresh(name); }));
+    subscription_ =
+        page_.Form().subscribe(OnInterfaceThread(this, [this](const std::string& name) { refresh(name); }));
     showGrid();
     applyWidths();
 }
@@ -88,6 +91,7 @@ HistoryPageView::~HistoryPageView()
 {
     // The grid resizes its columns while it is torn down, after this object is no longer a view.
     disconnect(grid_->horizontalHeader(), nullptr, this, nullptr);
+    grid_->viewport()->removeEventFilter(this);
     page_.Form().unsubscribe(subscription_);
     page_.SetDialogs({});
 }
@@ -184,6 +188,8 @@ void HistoryPageView::showGrid()
                 grid_->setItem(row, column, item);
             }
             item->setText(at < cells.size() ? Q(cells[at]) : QString());
+            if (column == kColEventText || column == kColPaths)
+                item->setToolTip(item->text());
             item->setBackground(colourOf(back));
             item->setForeground(colourOf(text));
         }
@@ -192,20 +198,74 @@ void HistoryPageView::showGrid()
 
 void HistoryPageView::applyWidths()
 {
-    // The stored widths are a minimum: a header or text the font draws wider stays readable.
+    // The stored widths are a minimum while the grid has room for them: a header or text the font
+    // draws wider stays readable.
     applyingWidths_ = true;
     QHeaderView* header = grid_->horizontalHeader();
-    for (int column = 0; column + 1 < static_cast<int>(kHistoryColumnCount); ++column) {
+    std::array<int, kHistoryColumnCount> stored{};
+    std::array<int, kHistoryColumnCount> fits{};
+    for (std::size_t column = 0; column < kHistoryColumnCount; ++column) {
         // A width from a hand-edited file is kept within the screens, and kept so.
-        const int stored = BoundedColumnWidth(page_.ColumnWidth(static_cast<std::size_t>(column)));
-        page_.SetColumnWidth(static_cast<std::size_t>(column), stored);
-        int fit = header->sectionSizeHint(column);
+        stored[column] = BoundedColumnWidth(page_.ColumnWidth(column));
+        page_.SetColumnWidth(column, stored[column]);
+        const int section = static_cast<int>(column);
+        int fit = header->sectionSizeHint(section);
         for (int row = 0; row < grid_->rowCount(); ++row)
-            if (const QTableWidgetItem* item = grid_->item(row, column))
+            if (const QTableWidgetItem* item = grid_->item(row, section))
                 fit = std::max(fit, grid_->fontMetrics().horizontalAdvance(item->text()) + kCellPadding);
-        header->resizeSection(column, std::max(stored, fit));
+        fits[column] = fit;
     }
+    const auto sum = [](const std::array<int, kHistoryColumnCount>& widths) {
+        int total = 0;
+        for (int width : widths)
+            total += width;
+        return total;
+    };
+    const int room = grid_->viewport()->width();
+    std::array<int, kHistoryColumnCount> widths{};
+    for (std::size_t column = 0; column < kHistoryColumnCount; ++column)
+        widths[column] = std::max(stored[column], fits[column]);
+    // Without room the stored widths give way first, the widest surplus first, down to the texts;
+    // then the event text narrows so that the last columns show without scrolling.
+    int excess = sum(widths) - room;
+    while (excess > 0) {
+        std::size_t widest = 0;
+        for (std::size_t column = 1; column < kHistoryColumnCount; ++column)
+            if (widths[column] - fits[column] > widths[widest] - fits[widest])
+                widest = column;
+        const int surplus = widths[widest] - fits[widest];
+        if (surplus <= 0)
+            break;
+        const int cut = std::min(surplus, excess);
+        widths[widest] -= cut;
+        excess -= cut;
+    }
+    // Its tip shows it whole; its header stays readable. A long list of delivery paths gives way
+    // last, the same way.
+    for (const std::size_t column : {std::size_t{kColEventText}, std::size_t{kColPaths}}) {
+        if (excess <= 0)
+            break;
+        const int narrowest = std::min(widths[column], header->sectionSizeHint(static_cast<int>(column)));
+        const int narrowed = std::max(narrowest, widths[column] - excess);
+        excess -= widths[column] - narrowed;
+        widths[column] = narrowed;
+    }
+    // The last column, the delivery paths, takes what is left over.
+    static_assert(kColPaths + 1 == kHistoryColumnCount);
+    int others = 0;
+    for (std::size_t column = 0; column + 1 < kHistoryColumnCount; ++column) {
+        header->resizeSection(static_cast<int>(column), widths[column]);
+        others += widths[column];
+    }
+    header->resizeSection(kColPaths, std::max(widths[kColPaths], room - others));
     applyingWidths_ = false;
+}
+
+bool HistoryPageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize)
+        applyWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HistoryPageView::showWaiting()

@@ -25,6 +25,10 @@ public:
     // Colour of the event table's notation (0x00BBGGRR).
     static QColor colourOf(std::int32_t colour);
 
+protected:
+    // The grid's columns follow the width of its visible part.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildButtons();
     void refresh(const std::string& name);

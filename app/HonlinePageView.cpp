@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -34,7 +35,7 @@ constexpr std::size_t kLevelColumn = 6;
 constexpr int kCellPadding = 16;
 constexpr std::array kButtons{"btnCon", "btnClear", "Button1"};
 
-}  // namespace
+} // namespace
 
 // The grid's rows below its header row. Rows are only appended, or all dropped when the grid is
 // cleared, so a grown grid is shown by inserting its new rows.
@@ -84,7 +85,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation != Qt::Horizontal || section < 0 || static_cast<std::size_t>(section) >= headers_.size())
+        if (orientation != Qt::Horizontal || section < 0 ||
+            static_cast<std::size_t>(section) >= headers_.size())
             return {};
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return Q(headers_[static_cast<std::size_t>(section)]);
@@ -150,14 +152,17 @@ HonlinePageView::HonlinePageView(TformHonline& page, QWidget* parent) : QWidget(
     layout->addWidget(exportMessage_);
 
     page_.SetExportFileChooser([this] { return askExportFile(); });
-    subscription_ = page_.Form().subscribe(
-        OnInterfaceThread(this, [this](const std::string& name) { refresh(name); }));
+    subscription_ =
+        page_.Form().subscribe(OnInterfaceThread(this, [this](const std::string& name) { refresh(name); }));
     for (const char* name : {"btnCon", "btnClear", "Button1", "lbFilter", "lbExport"})
         refresh(name);
     refreshGrid();
     applyColumnWidths();
-    connect(header, &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) { page_.SetColumnWidth(static_cast<std::size_t>(column), width); });
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!applyingWidths_)
+            page_.SetColumnWidth(static_cast<std::size_t>(column), width);
+    });
+    table_->viewport()->installEventFilter(this);
 
     // The filter mode and the export's progress change without telling the model.
     syncTimer_ = new QTimer(this);
@@ -169,6 +174,7 @@ HonlinePageView::~HonlinePageView()
 {
     // The table resizes its columns while it is torn down, after this object is no longer a view.
     disconnect(table_->horizontalHeader(), nullptr, this, nullptr);
+    table_->viewport()->removeEventFilter(this);
     page_.Form().unsubscribe(subscription_);
     page_.SetExportFileChooser({});
     showBusy(false);
@@ -177,7 +183,7 @@ HonlinePageView::~HonlinePageView()
 std::optional<std::filesystem::path> HonlinePageView::askExportFile()
 {
     QFileDialog dialog(this, QStringLiteral("Экспорт истории в Excel"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before overwriting
     dialog.setNameFilter(QStringLiteral("Microsoft Excel(*.xls)"));
     dialog.setDefaultSuffix(QStringLiteral("xls"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -237,17 +243,43 @@ void HonlinePageView::applyColumnWidths()
     // Whatever width was stored, a header wraps between whole words and the time column holds a
     // date and time.
     const int timeWidth = table_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00"));
+    std::array<int, kOnlineLogColumns> needed{};
+    std::array<int, kOnlineLogColumns> widths{};
+    int total = 0;
+    int totalNeeded = 0;
     for (std::size_t column = 0; column < kOnlineLogColumns; ++column) {
-        int needed = 0;
+        int words = 0;
         for (const QString& word : Q(std::string(kOnlineLogHeaders[column])).split(QLatin1Char(' ')))
-            needed = std::max(needed, headerFont.horizontalAdvance(word));
+            words = std::max(words, headerFont.horizontalAdvance(word));
         if (column == kTimeColumn)
-            needed = std::max(needed, timeWidth);
+            words = std::max(words, timeWidth);
+        needed[column] = words + kCellPadding;
         // A width from a hand-edited file is kept within the screens, and kept so.
         const int stored = BoundedColumnWidth(page_.ColumnWidth(column));
         page_.SetColumnWidth(column, stored);
-        header->resizeSection(static_cast<int>(column), std::max(stored, needed + kCellPadding));
+        widths[column] = std::max(stored, needed[column]);
+        total += widths[column];
+        totalNeeded += needed[column];
     }
+    // Wider than the table: every column gives up the same share of what it has beyond its need,
+    // so the stored proportions stay and nothing scrolls sideways while that is enough.
+    const int room = table_->viewport()->width();
+    if (total > room && total > totalNeeded) {
+        const double share = std::max(0, room - totalNeeded) / static_cast<double>(total - totalNeeded);
+        for (std::size_t column = 0; column < kOnlineLogColumns; ++column)
+            widths[column] = needed[column] + static_cast<int>((widths[column] - needed[column]) * share);
+    }
+    applyingWidths_ = true;
+    for (std::size_t column = 0; column < kOnlineLogColumns; ++column)
+        header->resizeSection(static_cast<int>(column), widths[column]);
+    applyingWidths_ = false;
+}
+
+bool HonlinePageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_->viewport() && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HonlinePageView::showBusy(bool busy)
@@ -261,4 +293,4 @@ void HonlinePageView::showBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-}  // namespace nvx
+} // namespace nvx

@@ -27,6 +27,10 @@ public:
     // The save dialog of the export: the chosen file, nothing when cancelled.
     std::optional<std::filesystem::path> askExportFile();
 
+protected:
+    // The columns follow the width of the table's visible part.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh(const std::string& name);
     void refreshGrid();
@@ -42,6 +46,7 @@ private:
     QTimer* syncTimer_ = nullptr;
     bool gridRefreshPending_ = false;
     bool busyCursor_ = false;
+    bool applyingWidths_ = false;  // the widths the table is given are not the user's
 };
 
 }  // namespace nvx

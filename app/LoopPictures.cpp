@@ -45,8 +45,10 @@ void DrawSensor(QPainter& p, double from, double to, double y, const QString& re
 
 }  // namespace
 
-int LoopRange(const Control& slider)
+int LoopRange(const Control& slider, const std::string& readingText)
 {
+    if (slider.marker < 0 || readingText.empty())
+        return -1;
     int range = 0;
     for (int threshold : {0, 1, 2, 3, 4})
         if (slider.marker >= slider.thumbs[threshold])
@@ -111,7 +113,7 @@ SensorPicture::SensorPicture(FormModel& page, int sensor, QWidget* parent)
     : QWidget(parent), page_(page), sensor_(sensor)
 {
     subscription_ = page_.subscribe([this](const std::string& name) {
-        if (name == "tsn1")
+        if (name == "tsn1" || name == "etKOMtsn1")
             update();
     });
 }
@@ -123,7 +125,8 @@ SensorPicture::~SensorPicture()
 
 void SensorPicture::paintEvent(QPaintEvent*)
 {
-    const int range = LoopRange(page_.get("tsn1"));
+    const int range = LoopRange(page_.get("tsn1"), page_.text("etKOMtsn1"));
+    const bool unknown = range < 0;
     const bool fault = range == 0 || range == 5;
     // Ranges 1 (both closed), 2 (second closed) and 3 (first closed).
     const bool closed = range == 1 || (sensor_ == 1 ? range == 3 : range == 2);
@@ -131,15 +134,25 @@ void SensorPicture::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(6, 2, -6, -16);
     p.setPen(QPen(palette().color(QPalette::WindowText), 1.2));
-    p.setBrush(fault ? QColor(0xF4, 0xC0, 0xC0) : closed ? QColor(0xD8, 0xEE, 0xD8) : QColor(0xF8, 0xE8, 0xC0));
+    p.setBrush(unknown ? palette().color(QPalette::Window)
+               : fault ? QColor(0xF4, 0xC0, 0xC0)
+               : closed ? QColor(0xD8, 0xEE, 0xD8)
+                        : QColor(0xF8, 0xE8, 0xC0));
     p.drawRoundedRect(body, 6, 6);
     p.setBrush(Qt::NoBrush);
     const QPointF from(body.center().x(), body.top() + 8);
     const QPointF to(body.center().x(), body.bottom() - 8);
     p.setPen(QPen(fault ? QColor(Qt::red) : palette().color(QPalette::WindowText), 2));
-    DrawContact(p, from, to, closed);
+    if (unknown) {
+        p.drawText(body, Qt::AlignCenter, QStringLiteral("?"));
+    } else {
+        DrawContact(p, from, to, closed);
+    }
     p.setPen(palette().color(QPalette::WindowText));
-    const QString state = fault ? (range == 0 ? "КЗ" : "Обрыв") : closed ? "замкнут" : "разомкнут";
+    const QString state = unknown ? QStringLiteral("не измерен")
+                          : fault ? (range == 0 ? "КЗ" : "Обрыв")
+                          : closed ? "замкнут"
+                                   : "разомкнут";
     p.drawText(QRectF(0, height() - 16, width(), 16), Qt::AlignCenter,
                QString("Датчик %1: %2").arg(sensor_).arg(state));
 }

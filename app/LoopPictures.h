@@ -10,8 +10,9 @@
 namespace nvx {
 
 // Which of the six threshold ranges a reading lies in: 0 short circuit, 1 both closed, 2 second
-// closed and first open, 3 first closed and second open, 4 both open, 5 break.
-int LoopRange(const Control& slider);
+// closed and first open, 3 first closed and second open, 4 both open, 5 break; -1 when no reading
+// is at hand (none yet, or the reading's field was emptied for a read), which is no state at all.
+int LoopRange(const Control& slider, const std::string& readingText);
 
 class LoopWiringPicture : public QWidget {
     Q_OBJECT

@@ -35,6 +35,7 @@
 #include "app/ConnectDlg.h"
 #include "app/MessageDlgView.h"
 #include "app/ModelBinder.h"
+#include "app/PageCommands.h"
 #include "app/PageTreeView.h"
 #include "app/PageViews.h"
 #include "app/QtText.h"
@@ -89,7 +90,7 @@ constexpr const char* kWindowsFile = "windows.ini";
 constexpr const char* kFirmwareFromFileKey = "zobqex";
 constexpr int kQueueIntervalMs = 100;
 constexpr int kStatusPanelWidths[] = {55, 100, 140, 90, 140, 200};
-constexpr int kDefaultLogHeight = 170;
+constexpr int kDefaultLogHeight = 140;
 
 // Gives a pane of a two-pane splitter its size and the other pane the rest.
 void SetPaneSize(QSplitter& splitter, int pane, int size)
@@ -118,7 +119,7 @@ TForm1::TForm1(Session& session, QWidget* parent)
 {
     setObjectName(Q(form_.name()));
     setWindowTitle(Caption());
-    resize(900, 720);  // until windows.ini says otherwise
+    resize(1024, 700);  // until windows.ini says otherwise; every page is laid out for this size
 
     const IniFile::Result loaded = settings_.Load();
     session_.SetRtsPower(settings_.ReadBool("Connect", "RTS", true));
@@ -217,8 +218,7 @@ void TForm1::buildCommands()
         binder_->bindAction(name, action);
     };
     QMenu* file = addMenu("mnuFile");
-    addItem(file, "mnuSave", QKeySequence(Qt::CTRL | Qt::Key_S));
-    addItem(file, "mnuLoad", QKeySequence(Qt::CTRL | Qt::Key_L));
+    AddProfileItems(*file, *binder_);
     addItem(file, "mnuUpdate");
     file->addSeparator();
     addItem(file, "mnuExit", QKeySequence(Qt::Key_F2));
@@ -227,36 +227,26 @@ void TForm1::buildCommands()
     addItem(connection, "mnuConnect", QKeySequence(Qt::CTRL | Qt::Key_C));
     addItem(connection, "mnuDisconnect", QKeySequence(Qt::CTRL | Qt::Key_D));
     connection->addSeparator();
-    addItem(connection, "mnuRead", QKeySequence(Qt::CTRL | Qt::Key_R));
-    addItem(connection, "mnuWrite", QKeySequence(Qt::CTRL | Qt::Key_W));
-    addItem(connection, "mnuReadAll", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_R));
-    addItem(connection, "mnuWriteAll", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_W));
-    connection->addSeparator();
-    addItem(connection, "N1");
-    addItem(connection, "N2");
+    AddPageItems(*connection, *binder_);
 
     addItem(addMenu("mnuProperties"), "N6");
     addItem(addMenu("N4"), "N5");
     addItem(addMenu("mnuHelp"), "mnuAbout", QKeySequence(Qt::Key_F1));
 
-    // Shortcuts belong to the menu items: the same keys on the tool bar would make them ambiguous.
     toolBar_ = addToolBar(QStringLiteral("ToolBar1"));
     toolBar_->setObjectName(QStringLiteral("ToolBar1"));
     toolBar_->setMovable(false);
     toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar_->setIconSize(QSize(24, 24));
-    for (const char* name : {"tbtnConnect", "tbtnDisconnect", "tbtnRead", "tbtnWrite", "tbtnReadAll",
-                             "tbtnWriteAll", "tbtnDefault", "tbtnDefaultAll", "tbtnCalcel"}) {
+    for (const char* name : {"tbtnConnect", "tbtnDisconnect"}) {
         const QString hint = Q(form_.get(name).hint);
         QAction* action = toolBar_->addAction(hint);
         action->setToolTip(hint);
         binder_->bindAction(name, action);
-        if (std::string_view(name) == "tbtnConnect")
-            action->setIcon(ConnectIcon());
-        else if (std::string_view(name) == "tbtnDisconnect")
-            action->setIcon(DisconnectIcon());
+        action->setIcon(std::string_view(name) == "tbtnConnect" ? ConnectIcon() : DisconnectIcon());
     }
+    AddPageToolButtons(*toolBar_, *binder_);
 
     // A connect asked for while the queue is drained (a queued click) must not open its modal
     // windows inside the drain, which would stop the drain until they close.
@@ -264,21 +254,9 @@ void TForm1::buildCommands()
     setCommand("tbtnConnect", connectSoon);
     setCommand("mnuConnect", connectSoon);
     setCommand("mnuDisconnect", [this] { session_.Disconnect(); });
-    for (const char* name : {"tbtnRead", "mnuRead"})
-        setCommand(name, [this] { session_.ReadPageCommand(); });
-    for (const char* name : {"tbtnWrite", "mnuWrite"})
-        setCommand(name, [this] { session_.WritePageCommand(); });
-    for (const char* name : {"tbtnReadAll", "mnuReadAll"})
-        setCommand(name, [this] { session_.ReadAllCommand(); });
-    for (const char* name : {"tbtnWriteAll", "mnuWriteAll"})
-        setCommand(name, [this] { session_.WriteAllCommand(); });
-    for (const char* name : {"tbtnDefault", "N1"})
-        setCommand(name, [this] { session_.DefaultsCommand(); });
-    for (const char* name : {"tbtnDefaultAll", "N2"})
-        setCommand(name, [this] { session_.DefaultsAllCommand(); });
-    setCommand("tbtnCalcel", [this] { session_.StopCommand(); });
-    setCommand("mnuSave", [this] { saveProfileCommand(); });
-    setCommand("mnuLoad", [this] { loadProfileCommand(); });
+    SetPageCommands(
+        session_, [this] { saveProfileCommand(); }, [this] { loadProfileCommand(); },
+        [this](const std::string& name, std::function<void()> command) { setCommand(name, std::move(command)); });
     setCommand("mnuExit", [this] { close(); });
     setCommand("mnuAbout", [this] { about_->exec(); });
     setCommand("N6", [this] {
@@ -304,9 +282,17 @@ void TForm1::buildCentralArea()
     noPage_ = new QWidget;
     pages_->addWidget(noPage_);
 
+    // The legend of the marks sits under the page it explains.
+    auto* pagePane = new QWidget;
+    auto* pageColumn = new QVBoxLayout(pagePane);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    pageColumn->addWidget(pages_, 1);
+    pageColumn->addWidget(CreateMarksLegend(*binder_, pagePane));
+
     upperSplitter_ = new QSplitter(Qt::Horizontal);
     upperSplitter_->addWidget(tree);
-    upperSplitter_->addWidget(pages_);
+    upperSplitter_->addWidget(pagePane);
     upperSplitter_->setStretchFactor(1, 1);
 
     auto* logPanel = new QWidget;

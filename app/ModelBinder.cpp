@@ -59,6 +59,12 @@ QColor ModelBinder::colourOf(const std::string& name, bool background)
     return QColor();  // clWindowText and the rest: the palette's own colour
 }
 
+QColor ModelBinder::markBackground(const std::string& name)
+{
+    const QColor colour = colourOf(name, true);
+    return colour.isValid() ? PaleTint(colour) : QColor();
+}
+
 void ModelBinder::bind(const std::string& name, QWidget* widget)
 {
     widgets_[name] = widget;

@@ -34,6 +34,8 @@ public:
 
     // Qt colour of a colour name the device layer uses ("clRed", "clBlue", "clWindowText", ...).
     static QColor colourOf(const std::string& name, bool background);
+    // The background a field takes for an exchange mark of that colour name.
+    static QColor markBackground(const std::string& name);
 
 private:
     void refresh(const std::string& name);

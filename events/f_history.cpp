@@ -412,7 +412,8 @@ void TformHistory::ReadFromDevice(TDevVeltra& device)
     if (device.currentPage.load() != this)
         return;
     PostPaging(false);
-    Finally enablePaging([this] { PostPaging(true); });
+    // Paging needs a position: after a failed "+FP" there is nothing to page through.
+    Finally enablePaging([this] { PostPaging(device_.historyPosition != -1); });
     cache_.Clear();
     cache_.BeginRead(HistoryReadCache::InsertMode::Front);
     // The channel names of the delivery paths are those the panel holds now.

@@ -118,8 +118,8 @@ TformShleif::TformShleif(TDevVeltra& device)
         Control& slider = form_.add(name, ControlKind::Slider);
         slider.minimum = 0;
         slider.maximum = kSliderMaximum;
-        slider.marker = kLoopBreakCode - kLowestLoopThresholdCode;
-        form_.add(std::string("etKOM") + name, ControlKind::Edit, kBreak, kBreak);
+        slider.marker = kNoReading;
+        form_.add(std::string("etKOM") + name, ControlKind::Edit, "", kBreak);
     }
     form_.add("pSensor1", ControlKind::Other);
     form_.add("pSensor2", ControlKind::Other).visible = false;

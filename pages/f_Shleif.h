@@ -23,6 +23,8 @@ public:
     static constexpr std::array<const char*, 4> kShortViewEdits{"etKZ2n1", "etAlarmn1", "etWarnn1", "etNormn1"};
     static constexpr std::array<int, 4> kShortViewThresholds{0, 1, 2, 4};
     static constexpr const char* kFullSlider = "tsn1";
+    // A slider's marker until the first live reading arrives: no state is known.
+    static constexpr int kNoReading = -1;
     static constexpr const char* kShortSlider = "ts2n1";
     static constexpr const char* kThresholdsButton = "btnThresholds";
     static constexpr const char* kThresholdsPanel = "RzGroupBox2n1";

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "core/FormStore.h"
 #include "core/PageBaseOps.h"
@@ -11,6 +12,7 @@
 #include "radio/dbn.h"
 #include "radio/f_RadioReleAll.h"
 #include "shell/PageCatalog.h"
+#include "shell/PageCommands.h"
 #include "shell/PageTree.h"
 #include "shell/WindowModels.h"
 
@@ -67,6 +69,8 @@ Session::Session(Clock& clock)
     device_.SetHooks({[this] { SwitchToSensorPage(); },
                       [this](int pageId) { return FindPageNode(*mainForm_, pageId) >= 0; }, {}});
     mainForm_->setAction(kPageTree, [this] { OnTreeChanged(); });
+    mainFormSubscription_ =
+        mainForm_->subscribe([this](const std::string& name) { FollowToolButtons(*mainForm_, name); });
     mainForm_->setAction("tbtnDisconnect", [this] { Disconnect(); });
     sensorPage_->Form().setAction("CatButton", [this] {
         sensorPage_->Press(LinkExists(), [this] { WritePageCommand(); }, [this] { ReadPageCommand(); });
@@ -77,6 +81,7 @@ Session::Session(Clock& clock)
 Session::~Session()
 {
     StopLinkAndWait();
+    mainForm_->unsubscribe(mainFormSubscription_);
 }
 
 void Session::AddPage(std::unique_ptr<TformIncl> page)
@@ -103,6 +108,15 @@ void Session::Tick()
 {
     queue_.Drain(targets_);
     device_.Calls().RunPending();
+    SetStopOffered(*mainForm_, JobRunning());
+    if (pendingRelayPage_ && !JobRunning() && RelayPageReachable(pendingRelayPage_))
+        SelectPage(std::exchange(pendingRelayPage_, 0));
+}
+
+bool Session::JobRunning() const
+{
+    // 0 keeps the link alive and 1 connects (the progress window covers it): neither is stopped here.
+    return link_ && link_->Job() > 1;
 }
 
 void Session::BuildTree()
@@ -124,6 +138,7 @@ void Session::ShowPage(TformIncl& page)
             other->Form().setVisible(other->Form().name(), false);
     page.Form().setVisible(page.Form().name(), true);
     device_.currentPage = &page;
+    ShowPageCommandsFor(*mainForm_, page.PageId());
 }
 
 void Session::SelectPage(int pageId)
@@ -136,6 +151,27 @@ void Session::SelectPage(int pageId)
     }
     if (Reachable(pageId))
         ShowPageById(pageId);
+}
+
+void Session::OpenPage(int pageId)
+{
+    const int relay = pageId - page_id::kRelayList;
+    if (relay < 0 || relay > 5) {
+        SelectPage(pageId);
+        return;
+    }
+    // The relay pages live under the tree's relay nodes, which Ctrl+Alt+R brings.
+    if (FindPageNode(*mainForm_, page_id::kRelayList) < 0)
+        ToggleRelayNodes();
+    if (RelayPageReachable(pageId)) {
+        SelectPage(pageId);
+        return;
+    }
+    SelectPage(page_id::kRelayList);
+    pendingRelayPage_ = pageId;
+    queue_.PostLog("Страница «Радиореле " + std::to_string(relay) +
+                   "» откроется, когда список радиореле покажет это радиореле добавленным: "
+                   "подключитесь и прочитайте список (Ctrl+R)");
 }
 
 bool Session::Reachable(int pageId) const
@@ -167,7 +203,7 @@ void Session::ShowPageById(int pageId)
         return;
     }
     ShowPage(*page);
-    if (pageId == page_id::kOnlineLog || pageId == page_id::kSignalTable) {
+    if (!ReadAndWriteApply(pageId)) {
         mainForm_->setEnabled("tbtnRead", false);
         mainForm_->setEnabled("tbtnWrite", false);
     }
@@ -210,6 +246,10 @@ void Session::SetCommandsForConnection(bool connected)
     for (const char* name : {"mnuDisconnect", "tbtnDisconnect", "tbtnRead", "tbtnWrite", "tbtnDefault",
                              "tbtnDefaultAll", "mnuRead", "mnuWrite", "mnuReadAll", "mnuWriteAll", "N1", "N2"})
         mainForm_->setEnabled(name, connected);
+    // The page shown may be one that is neither read nor written, as the tree handler says.
+    if (const TformIncl* page = CurrentPage(); connected && page && !ReadAndWriteApply(page->PageId()))
+        for (const char* name : {"tbtnRead", "tbtnWrite"})
+            mainForm_->setEnabled(name, false);
     const bool allPages = connected && device_.publishedType != 5;
     mainForm_->setEnabled("tbtnReadAll", allPages);
     mainForm_->setEnabled("tbtnWriteAll", allPages);
@@ -287,7 +327,7 @@ void Session::SetJob(std::uint8_t code)
 
 void Session::ReadPageCommand()
 {
-    if (!link_)
+    if (!link_ || JobRunning())
         return;
     if (auto* map = dynamic_cast<TForm3*>(Page(page_id::kSignalTable)))
         map->ResetSteps();
@@ -301,7 +341,7 @@ void Session::ReadPageCommand()
 
 void Session::WritePageCommand()
 {
-    if (!link_)
+    if (!link_ || JobRunning())
         return;
     if (TformIncl* page = CurrentPage())
         page->ClearMarks();
@@ -310,7 +350,7 @@ void Session::WritePageCommand()
 
 void Session::ReadAllCommand()
 {
-    if (!link_)
+    if (!link_ || JobRunning())
         return;
     // The codes page clears its boxes only once its read has succeeded: emptied beforehand, a failed
     // read would leave codes serving no partition, and the next write would switch them off.
@@ -329,7 +369,7 @@ void Session::ReadAllCommand()
 
 void Session::WriteAllCommand()
 {
-    if (!link_)
+    if (!link_ || JobRunning())
         return;
     for (int id : {page_id::kGeneral, page_id::kCodes})
         if (TformIncl* page = Page(id))

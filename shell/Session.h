@@ -51,6 +51,8 @@ public:
     TformIncl* CurrentPage() const;
     TModem* Link() const { return link_.get(); }
     bool LinkExists() const { return link_ != nullptr; }
+    // A page operation or another job of a page runs on the link (the commands wait for its end).
+    bool JobRunning() const;
 
     // Where log lines and message boxes go; the window shows them, the companion prints them.
     void SetLogSink(std::function<void(const std::string&)> sink) { targets_.appendLog = std::move(sink); }
@@ -68,6 +70,9 @@ public:
     void BuildTree();
     void ShowPage(TformIncl& page);
     void SelectPage(int pageId);
+    // Opens the page the program was started on. A relay page waits on the relay list until the
+    // list shows its relay added (a read of the list tells).
+    void OpenPage(int pageId);
     // Whether SelectPage can show the page: a node of the tree, or one of the pages without one.
     bool Reachable(int pageId) const;
 
@@ -122,6 +127,8 @@ private:
     DrainTargets targets_;
     bool rtsPower_ = true;
     bool waitingForLink_ = false;
+    int mainFormSubscription_ = 0;
+    int pendingRelayPage_ = 0;  // a relay page to open once its relay shows added; 0: none
 };
 
 }  // namespace nvx

@@ -1,6 +1,7 @@
 #include "shell/WindowModels.h"
 
 #include "device/FactoryDefaults.h"
+#include "shell/PageCommands.h"
 
 namespace nvx {
 
@@ -26,7 +27,7 @@ std::unique_ptr<FormModel> BuildMainFormModel()
 {
     auto form = std::make_unique<FormModel>("Form1");
     form->add("Form1", ControlKind::Form);
-    // Only connect and disconnect are shown in this build; the rest exist and work.
+    // The sensor page shows only connect and disconnect; a panel page also shows its page commands.
     AddToolButton(*form, "tbtnConnect", "Подключиться", true, true);
     AddToolButton(*form, "tbtnDisconnect", "Отключиться", false, true);
     AddToolButton(*form, "tbtnRead", "Прочитать настройки с данной страницы", false, false);
@@ -35,7 +36,7 @@ std::unique_ptr<FormModel> BuildMainFormModel()
     AddToolButton(*form, "tbtnWriteAll", "Записать все настройки", false, false);
     AddToolButton(*form, "tbtnDefault", "Настройки по умолчанию на данной странице", false, false);
     AddToolButton(*form, "tbtnDefaultAll", "Все настройки по умолчанию", false, false);
-    AddToolButton(*form, "tbtnCalcel", "Остановить чтение/запись настроек", true, false);
+    AddToolButton(*form, "tbtnCalcel", "Остановить чтение/запись настроек", false, false);
 
     AddMenu(*form, "mnuFile", "Файл");
     AddMenu(*form, "mnuConnections", "Соединение");
@@ -64,6 +65,7 @@ std::unique_ptr<FormModel> BuildMainFormModel()
     status.visible = false;
     Control& progress = form->add("ProgressBar1", ControlKind::ProgressBar);
     progress.visible = false;
+    form->add(kMarksLegend, ControlKind::Label).visible = false;
     form->add("RzBitBtn1", ControlKind::Button, "Очистить");
     form->add("RzBitBtn2", ControlKind::Button, "Сохранить");
     return form;

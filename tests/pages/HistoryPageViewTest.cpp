@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -84,16 +85,33 @@ TEST_F(HistoryPageViewTest, ShowsThePageTheQueueFillsReadablyAndInTheEventColour
               HistoryPageView::colourOf(events.BackColorOf("1303")));
     EXPECT_EQ(grid->item(0, kColNumber)->background().color(), QColor(Qt::white));
 
-    // Every column at least as wide as its stored width, its header and its texts.
+    // In the pane of the window's default width and in a wider one, every column is as wide as its
+    // header and its texts, but the event text and then the delivery paths, which give way and show
+    // themselves whole in their tips; nothing scrolls sideways.
     const QFontMetrics metrics = grid->fontMetrics();
-    for (int column = 0; column + 1 < grid->columnCount(); ++column) {
-        const int width = grid->columnWidth(column);
-        EXPECT_GE(width, page.ColumnWidth(static_cast<std::size_t>(column))) << column;
-        EXPECT_GE(width, grid->horizontalHeader()->sectionSizeHint(column)) << column;
-        for (int row = 1; row < 32; ++row)
-            EXPECT_GT(width, metrics.horizontalAdvance(grid->item(row, column)->text())) << column;
+    for (int paneWidth : {1010, 1280}) {
+        SCOPED_TRACE(paneWidth);
+        view.resize(paneWidth, view.height());
+        QTest::qWait(50);
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            if (column == kColEventText || column == kColPaths)
+                continue;
+            const int width = grid->columnWidth(column);
+            EXPECT_GE(width, grid->horizontalHeader()->sectionSizeHint(column)) << column;
+            for (int row = 1; row < 32; ++row)
+                EXPECT_GT(width, metrics.horizontalAdvance(grid->item(row, column)->text())) << column;
+        }
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width() + 1);
     }
-    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width() + 1); // no sideways scrolling
+    for (int column : {kColEventText, kColPaths})
+        EXPECT_EQ(grid->item(1, column)->toolTip(), grid->item(1, column)->text()) << column;
+
+    // With room to spare the stored widths are a minimum.
+    view.resize(2400, view.height());
+    QTest::qWait(50);
+    for (int column = 0; column < grid->columnCount(); ++column)
+        EXPECT_GE(grid->columnWidth(column), page.ColumnWidth(static_cast<std::size_t>(column))) << column;
+    view.resize(1280, view.height());
 
     if (const QByteArray dir = qgetenv("NVX_GRAB_DIR"); !dir.isEmpty())
         view.grab().save(QString::fromLocal8Bit(dir) + "/history_page_1280x800.png");

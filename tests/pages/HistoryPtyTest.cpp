@@ -334,7 +334,7 @@ TEST(HistoryPty, AnUnreadablePositionReadsNothingAndWritesNoFile)
         EXPECT_EQ(h.HistorySent(), std::vector<std::string>(3, "+FP"));
         EXPECT_EQ(h.cell(1, kColNumber), "");
         EXPECT_TRUE(h.LogHas("История: панель не сообщила текущую позицию истории"));
-        EXPECT_TRUE(h.form().enabled("btnBackward"));
+        EXPECT_FALSE(h.form().enabled("btnBackward")) << "without a position there is nothing to page through";
 
         h.d.messages.clear();
         {

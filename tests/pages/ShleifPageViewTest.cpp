@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "PagePane.h"
+#include "app/LoopPictures.h"
 #include "app/ShleifPageView.h"
 #include "controls/Trislider.h"
 #include "core/OutArray.h"
@@ -23,10 +25,7 @@ using namespace nvx::test;
 
 class ShleifPageViewTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(ShowInPane(view));
-    }
+    void SetUp() override { ASSERT_TRUE(ShowInPane(view)); }
     template <class W = QWidget> W* widget(const char* name) { return view.findChild<W*>(name); }
     QString shown(const char* edit) { return widget<QLineEdit>(edit)->text(); }
     void Click(const char* radio)
@@ -83,6 +82,32 @@ TEST_F(ShleifPageViewTest, DraggingAThumbRewritesTheTextsOfBothViews)
     EXPECT_EQ(widget<TTrislider>("ts2n1")->value(2), slider->value(2));
 }
 
+// A sensor's state is drawn from a live reading only: none yet, or the reading's field emptied for a
+// read, is no state at all, never the break the marker's old place would suggest.
+TEST_F(ShleifPageViewTest, SensorStateComesOnlyFromALiveReading)
+{
+    const Control fresh = page.Form().get(TformShleif::kFullSlider);
+    EXPECT_EQ(LoopRange(fresh, page.Form().text("etKOMtsn1")), -1) << "a page never measured";
+    Control slider = fresh;
+    const int breakCode = slider.thumbs[4];
+    const struct {
+        int marker;
+        const char* reading;
+        int range;
+    } cases[] = {
+        {TformShleif::kNoReading, "обрыв", -1},
+        {breakCode, "", -1},
+        {breakCode, "обрыв", 5},
+        {slider.thumbs[0], "0", 1},
+        {slider.thumbs[1], "4", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.marker) + " " + c.reading);
+        slider.marker = c.marker;
+        EXPECT_EQ(LoopRange(slider, c.reading), c.range);
+    }
+}
+
 TEST_F(ShleifPageViewTest, PageFitsThePaneWidth)
 {
     Click("RadioButton1");
@@ -94,5 +119,5 @@ TEST_F(ShleifPageViewTest, PageFitsThePaneWidth)
         picture.save(path);
 }
 
-}  // namespace
-}  // namespace nvx
+} // namespace
+} // namespace nvx
