@@ -6,6 +6,8 @@
 
 #include "core/Codec.h"
 #include "link/PhoneNumber.h"
+#include "serial/PortList.h"
+#include "serial/PortOpenAdvice.h"
 #include "serial/XComDrv.h"
 
 namespace nvx {
@@ -193,6 +195,7 @@ void TModem::Execute()
 
 bool TModem::OpenPort()
 {
+    openFault_.reset();
     ClosePort();
     Status("Открываем COM порт: " + options_.portName);
     try {
@@ -206,8 +209,19 @@ bool TModem::OpenPort()
         Status("Успешно открыли COM порт: " + options_.portName);
         return true;
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка открытия COM порта: ") + e.what());
-        Status("Ошибка при открытии COM порта: " + options_.portName);
+        const auto* refusal = dynamic_cast<const EPortOpenError*>(&e);
+        openFault_ = refusal ? refusal->Fault() : PortOpenFault::Other;
+        const PortOpenAdvice advice = AdviseOnOpenFailure(e, options_.portName, FindSerialPorts());
+        std::string remedy = advice.remedy;
+        std::replace(remedy.begin(), remedy.end(), '\n', ' ');
+        Log(" # !!! Ошибка открытия COM порта: " + advice.reason + " " + remedy);
+        Status(PortOpenStatus(options_.portName));
+        if (queue_ && windows_.splash) {
+            // Nothing is left to wait for: the progress window goes and the reason stays in front of the
+            // user.
+            queue_->PostText({windows_.splash, "CancelBtn"}, "Click");
+            queue_->PostNotice(PortOpenMessage(options_.portName, advice));
+        }
         StopSelf();
         return false;
     }

@@ -82,4 +82,30 @@ inline EDeviceError CannotOpenError(const std::string& deviceName)
     return EDeviceError(DeviceErrorCode::CannotOpen, "Cannot open device " + deviceName);
 }
 
+// Why the OS refused to open a port: the user is told which case it is and what to do about it.
+enum class PortOpenFault {
+    Missing,   // no such device node, or no device behind it
+    Busy,      // another program holds the port (exclusive open or lock)
+    Denied,    // the user may not open the device node
+    NotSerial, // the path is no terminal device
+    Other,
+};
+
+// Code 65535 with the case and the OS error number behind it.
+class EPortOpenError : public EDeviceError {
+public:
+    EPortOpenError(const std::string& deviceName, const std::string& path, PortOpenFault fault, int osError)
+        : EDeviceError(CannotOpenError(deviceName)), path_(path), fault_(fault), osError_(osError)
+    {
+    }
+    const std::string& Path() const noexcept { return path_; }
+    PortOpenFault Fault() const noexcept { return fault_; }
+    int OsError() const noexcept { return osError_; }
+
+private:
+    std::string path_;
+    PortOpenFault fault_;
+    int osError_;
+};
+
 } // namespace nvx
