@@ -63,14 +63,15 @@ int OpenExclusive(const std::string& name)
         const int error = errno;
         throw EPortOpenError(name, path, FaultOfOpen(error), error);
     }
+    // The lock first: a refused open must not leave TIOCEXCL behind on the holder's pseudo-terminal.
     PortOpenFault fault = PortOpenFault::Other;
     int error = 0;
-    if (::ioctl(fd, TIOCEXCL) != 0) {
-        error = errno;
-        fault = error == ENOTTY ? PortOpenFault::NotSerial : PortOpenFault::Other;
-    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = errno;
         fault = error == EWOULDBLOCK ? PortOpenFault::Busy : PortOpenFault::Other;
+    } else if (::ioctl(fd, TIOCEXCL) != 0) {
+        error = errno;
+        fault = error == ENOTTY ? PortOpenFault::NotSerial : PortOpenFault::Other;
     } else {
         return fd;
     }
