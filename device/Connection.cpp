@@ -5,6 +5,7 @@
 #include "device/FactoryDefaults.h"
 #include "device/Protocol.h"
 #include "link/xModem.h"
+#include "serial/UserErrorText.h"
 
 namespace nvx {
 
@@ -235,7 +236,7 @@ void TDevVeltra::KeepAlive()
             link.ReadUntil(text, 1000, "\r");
         }
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при работе с COM портом: ") + e.what());
+        Log(std::string(" # !!! Ошибка при работе с COM портом: ") + UserErrorText(e));
         StopLink();
     }
 }

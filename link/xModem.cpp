@@ -8,6 +8,7 @@
 #include "link/PhoneNumber.h"
 #include "serial/PortList.h"
 #include "serial/PortOpenAdvice.h"
+#include "serial/UserErrorText.h"
 #include "serial/XComDrv.h"
 
 namespace nvx {
@@ -163,7 +164,7 @@ void TModem::Execute()
             if (device_)
                 device_->RunJob(job_);
         } catch (const std::exception& e) {
-            Log(std::string(" # Ошибка в работе: ") + e.what());
+            Log(std::string(" # Ошибка в работе: ") + UserErrorText(e));
             terminated_ = true;
             break;
         }
@@ -235,7 +236,7 @@ void TModem::ClosePort()
         port_->Close();
         Log(" # Успешно закрыли COM порт: " + options_.portName);
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка закрытия COM порта: ") + e.what());
+        Log(std::string(" # !!! Ошибка закрытия COM порта: ") + UserErrorText(e));
     }
 }
 
@@ -310,7 +311,7 @@ bool TModem::ReadWith(std::string& text, std::uint32_t timeoutMs, const ReadRule
                 Pause(pause);
         }
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + e.what());
+        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + UserErrorText(e));
         StopSelf();
         return false;
     }
@@ -390,7 +391,7 @@ void TModem::CollectAndLog(std::uint32_t durationMs)
     try {
         Collect(durationMs, text);
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + e.what());
+        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + UserErrorText(e));
         StopSelf();
     }
     Log(text, true, false);
@@ -467,7 +468,7 @@ bool TModem::SendCommand(const std::string& command, std::string& answer, bool l
             failed = answer.empty() || requireTerminator;
         }
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при отправке команды COM порту: ") + e.what());
+        Log(std::string(" # !!! Ошибка при отправке команды COM порту: ") + UserErrorText(e));
         StopSelf();
         return true;
     }
@@ -608,7 +609,7 @@ bool TModem::DialModem(int bearer)
     try {
         DrainInput();
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + e.what());
+        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + UserErrorText(e));
         StopSelf();
     }
     if (dataCallUp_ && !Stopping())
@@ -633,7 +634,7 @@ void TModem::HangUp()
         SendCommand("ATH", answer, true, false, false, "OK", 6000, 1);
         SendCommand("ATZ", answer, true, false, false, "OK", 6000, 1);
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при отправке команды COM порту: ") + e.what());
+        Log(std::string(" # !!! Ошибка при отправке команды COM порту: ") + UserErrorText(e));
     }
     dataCallUp_ = false;
     try {

@@ -51,6 +51,11 @@ TEST(ConnectSensor, AnUnansweredVersionEndsWithAHintWhatToCheck)
     EXPECT_TRUE(h.LogHas("Проверьте кабель программирования, питание устройства и выбранный порт, затем "
                          "подключитесь снова."));
     EXPECT_FALSE(h.connected);
+    // The line's end is told in Russian, not in the serial component's own words.
+    EXPECT_TRUE(h.LogHas("Ошибка при чтении данных из COM порта: Не удалось прочитать данные из порта: "
+                         "устройство отключено или кабель вынут."));
+    for (const std::string& line : h.log)
+        EXPECT_EQ(line.find("Unable to"), std::string::npos) << line;
 }
 
 struct VersionCase {
