@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/MessageText.h"
 #include "app/ModelBinder.h"
 #include "core/InputController.h"
 #include "shell/ConnectDialogRules.h"
@@ -171,8 +172,16 @@ void TdlgConnect::searchPorts()
     if (outcome.pressOk)
         okButton_->click();
     else
-        QMessageBox::warning(this, QString::fromUtf8(kDeviceNotFoundCaption),
-                             QString::fromStdString(outcome.warning));
+        showWarning(outcome.warning);
+}
+
+void TdlgConnect::showWarning(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kDeviceNotFoundCaption), MessageHtml(text),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::RichText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse); // the remedy may be a command to copy
+    box.exec();
 }
 
 void TdlgConnect::acceptChoice()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 class QEvent;
 class QPushButton;
@@ -28,6 +29,7 @@ private:
     void refreshPorts();
     void searchPorts();
     void acceptChoice();
+    void showWarning(const std::string& text);
 
     Session& session_;
     ModelBinder* binder_ = nullptr;

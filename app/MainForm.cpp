@@ -34,6 +34,7 @@
 #include "app/CommandIcons.h"
 #include "app/ConnectDlg.h"
 #include "app/MessageDlgView.h"
+#include "app/MessageText.h"
 #include "app/ModelBinder.h"
 #include "app/PageCommands.h"
 #include "app/PageTreeView.h"
@@ -524,14 +525,18 @@ void TForm1::firmwareUpdateCommand()
 
 void TForm1::showMessage(const std::string& text, const std::string& title)
 {
-    QMessageBox::information(this, title.empty() ? Caption() : Q(title), Q(text));
+    QMessageBox box(QMessageBox::Information, title.empty() ? Caption() : Q(title), MessageHtml(text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::RichText);
+    // A remedy may be a command to type: it can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 void TForm1::saveLogCommand()
 {
     QFileDialog dialog(this, QStringLiteral("Сохранить"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Text Files (*.txt)"));
+    dialog.setNameFilter(QStringLiteral("Текстовые файлы (*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

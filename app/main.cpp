@@ -6,6 +6,7 @@
 #include "app/DemoSwitches.h"
 #include "app/MainForm.h"
 #include "app/StartOptions.h"
+#include "app/QtTranslations.h"
 #include "shell/Session.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
         return 0;
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    if (!nvx::InstallQtTranslations(app))
+        qWarning("Русские тексты Qt не найдены (пакет qt6-translations-l10n): кнопки и диалоги Qt будут на "
+                 "английском");
 
     // The session outlives the window, whose widgets show the session's models.
     nvx::Session session;

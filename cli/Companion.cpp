@@ -268,6 +268,9 @@ RunOutcome Companion::Connect()
     const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
     auto failed = [&](const std::string& reason) {
         session_.Disconnect(); // also applies what the link queued before it ended
+        // A port that did not open comes with its reason and remedy, as the window shows them.
+        if (!notices_.empty())
+            return RunOutcome::Failure(ExitCode::Connection, Joined(notices_, "\n"));
         std::string message =
             lastStatus_.empty() || lastStatus_ == kConnected ? "Нет связи с устройством" : lastStatus_;
         if (!reason.empty())

@@ -5,6 +5,7 @@
 #include "device/FactoryDefaults.h"
 #include "device/Protocol.h"
 #include "link/xModem.h"
+#include "serial/UserErrorText.h"
 
 namespace nvx {
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr std::int64_t kKeepAliveQuietMs = 25000;
 constexpr std::int64_t kConverterPeriodMs = 2000;
+constexpr const char* kNoAnswerHint =
+    "Проверьте кабель программирования, питание устройства и выбранный порт, затем подключитесь снова.";
 
 }  // namespace
 
@@ -85,7 +88,9 @@ void TDevVeltra::Connect()
     std::string value;
     Exchange("+v", value, true, "OK\r", 6000, 6);
     if (value.empty()) {
-        SetStatus("ОШИБКА! Сбой соединения!");
+        // Six silent attempts say nothing about the protocol: the line itself is the suspect.
+        SetStatus("ОШИБКА! Сбой соединения!\n" + std::string(kNoAnswerHint));
+        Log(" # !!! Устройство не ответило. " + std::string(kNoAnswerHint));
         StopLink();
         FinishConnect();
         return;
@@ -231,7 +236,7 @@ void TDevVeltra::KeepAlive()
             link.ReadUntil(text, 1000, "\r");
         }
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при работе с COM портом: ") + e.what());
+        Log(std::string(" # !!! Ошибка при работе с COM портом: ") + UserErrorText(e));
         StopLink();
     }
 }

@@ -6,6 +6,9 @@
 
 #include "core/Codec.h"
 #include "link/PhoneNumber.h"
+#include "serial/PortList.h"
+#include "serial/PortOpenAdvice.h"
+#include "serial/UserErrorText.h"
 #include "serial/XComDrv.h"
 
 namespace nvx {
@@ -161,7 +164,7 @@ void TModem::Execute()
             if (device_)
                 device_->RunJob(job_);
         } catch (const std::exception& e) {
-            Log(std::string(" # Ошибка в работе: ") + e.what());
+            Log(std::string(" # Ошибка в работе: ") + UserErrorText(e));
             terminated_ = true;
             break;
         }
@@ -193,6 +196,7 @@ void TModem::Execute()
 
 bool TModem::OpenPort()
 {
+    openFault_.reset();
     ClosePort();
     Status("Открываем COM порт: " + options_.portName);
     try {
@@ -206,8 +210,19 @@ bool TModem::OpenPort()
         Status("Успешно открыли COM порт: " + options_.portName);
         return true;
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка открытия COM порта: ") + e.what());
-        Status("Ошибка при открытии COM порта: " + options_.portName);
+        const auto* refusal = dynamic_cast<const EPortOpenError*>(&e);
+        openFault_ = refusal ? refusal->Fault() : PortOpenFault::Other;
+        const PortOpenAdvice advice = AdviseOnOpenFailure(e, options_.portName, FindSerialPorts());
+        std::string remedy = advice.remedy;
+        std::replace(remedy.begin(), remedy.end(), '\n', ' ');
+        Log(" # !!! Ошибка открытия COM порта: " + advice.reason + " " + remedy);
+        Status(PortOpenStatus(options_.portName));
+        if (queue_ && windows_.splash) {
+            // Nothing is left to wait for: the progress window goes and the reason stays in front of the
+            // user.
+            queue_->PostText({windows_.splash, "CancelBtn"}, "Click");
+            queue_->PostNotice(PortOpenMessage(options_.portName, advice));
+        }
         StopSelf();
         return false;
     }
@@ -221,7 +236,7 @@ void TModem::ClosePort()
         port_->Close();
         Log(" # Успешно закрыли COM порт: " + options_.portName);
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка закрытия COM порта: ") + e.what());
+        Log(std::string(" # !!! Ошибка закрытия COM порта: ") + UserErrorText(e));
     }
 }
 
@@ -296,7 +311,7 @@ bool TModem::ReadWith(std::string& text, std::uint32_t timeoutMs, const ReadRule
                 Pause(pause);
         }
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + e.what());
+        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + UserErrorText(e));
         StopSelf();
         return false;
     }
@@ -376,7 +391,7 @@ void TModem::CollectAndLog(std::uint32_t durationMs)
     try {
         Collect(durationMs, text);
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + e.what());
+        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + UserErrorText(e));
         StopSelf();
     }
     Log(text, true, false);
@@ -453,7 +468,7 @@ bool TModem::SendCommand(const std::string& command, std::string& answer, bool l
             failed = answer.empty() || requireTerminator;
         }
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при отправке команды COM порту: ") + e.what());
+        Log(std::string(" # !!! Ошибка при отправке команды COM порту: ") + UserErrorText(e));
         StopSelf();
         return true;
     }
@@ -594,7 +609,7 @@ bool TModem::DialModem(int bearer)
     try {
         DrainInput();
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + e.what());
+        Log(std::string(" # !!! Ошибка при чтении данных из COM порта: ") + UserErrorText(e));
         StopSelf();
     }
     if (dataCallUp_ && !Stopping())
@@ -619,7 +634,7 @@ void TModem::HangUp()
         SendCommand("ATH", answer, true, false, false, "OK", 6000, 1);
         SendCommand("ATZ", answer, true, false, false, "OK", 6000, 1);
     } catch (const std::exception& e) {
-        Log(std::string(" # !!! Ошибка при отправке команды COM порту: ") + e.what());
+        Log(std::string(" # !!! Ошибка при отправке команды COM порту: ") + UserErrorText(e));
     }
     dataCallUp_ = false;
     try {

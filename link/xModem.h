@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "link/AnswerRule.h"
 #include "link/EventLineFilter.h"
 #include "link/LinkClient.h"
+#include "serial/XComErr.h"
 
 namespace nvx {
 
@@ -92,6 +94,8 @@ public:
     void SetEventSink(std::function<void(const std::string&)> sink);
 
     bool OpenPort();
+    // Why the last OpenPort failed; nothing after a successful one.
+    std::optional<PortOpenFault> OpenFault() const { return openFault_; }
     void ClosePort();
     void WriteRaw(const std::string& text);
     bool SendCommand(const std::string& command, std::string& answer, bool log, bool raw,
@@ -156,6 +160,7 @@ private:
     EventLineFilter eventFilter_;
     std::string inbox_;  // received answer text not yet taken by a reader
     std::function<void(const std::string&)> eventSink_;
+    std::optional<PortOpenFault> openFault_;
 };
 
 }  // namespace nvx

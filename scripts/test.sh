@@ -2,7 +2,8 @@
 # Installs what is needed, builds and runs every test (unit, pseudo-terminal and offscreen window tests),
 # then the unit and pseudo-terminal tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the link's and the device object's pseudo-terminal tests under ThreadSanitizer, each fuzz target for a
-# bounded time, and the fault soaks. Each stage says how long it took.
+# bounded time, and the fault soaks; the Debian package is made from the first build and checked. Each stage
+# says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -26,6 +27,7 @@ soaks() {
 }
 
 stage "build and tests" all_tests
+stage "debian package" bash scripts/check-package.sh build
 stage "address sanitizer build and tests" bash scripts/sanitize.sh address
 stage "thread sanitizer build and link tests" bash scripts/sanitize.sh thread
 stage "fuzzing" bash scripts/fuzz.sh 15

@@ -112,6 +112,11 @@ std::vector<SerialPort> ListSerialPorts(const fs::path& root)
     return ports;
 }
 
+std::string DevicePathOf(const std::string& name)
+{
+    return name.find('/') == std::string::npos ? "/dev/" + name : name;
+}
+
 std::string PortItemText(const SerialPort& port)
 {
     return port.description.empty() ? port.name : port.name + " (" + port.description + ")";

@@ -26,6 +26,9 @@ std::vector<SerialPort> ListSerialPorts(const std::filesystem::path& root = "/")
 // The order of the port list: alphabetical, ignoring case, so ttyS10 comes before ttyS2.
 bool AlphabeticalLess(const std::string& a, const std::string& b);
 
+// The device node a port name opens: "ttyUSB0" is /dev/ttyUSB0; a name with a "/" is a path already.
+std::string DevicePathOf(const std::string& name);
+
 // The port as a list item: "ttyUSB0 (FTDI FT232R USB UART A9XK)", or the name alone. The name stays the
 // first blank-free run, so the item still names its port.
 std::string PortItemText(const SerialPort& port);

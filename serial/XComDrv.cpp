@@ -1,6 +1,7 @@
 #include "serial/XComDrv.h"
 
 #include "core/Clock.h"
+#include "serial/PortList.h"
 #include "serial/TtyLine.h"
 
 #include <algorithm>
@@ -34,23 +35,48 @@ private:
     std::uint8_t bit_;
 };
 
-std::string DevicePath(const std::string& name)
+PortOpenFault FaultOfOpen(int osError)
 {
-    return name.find('/') == std::string::npos ? "/dev/" + name : name;
+    switch (osError) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO: // a node without a device behind it, like an unplugged adapter's leftover
+        return PortOpenFault::Missing;
+    case EACCES:
+    case EPERM:
+        return PortOpenFault::Denied;
+    case EBUSY: // another open holds TIOCEXCL
+        return PortOpenFault::Busy;
+    default:
+        return PortOpenFault::Other;
+    }
 }
 
 // Opens a tty for exclusive use: TIOCEXCL keeps other opens out (except root's), flock keeps out every
-// other program that locks too, root included. Returns -1 on any refusal.
-int OpenExclusive(const std::string& path)
+// other program that locks too, root included. Throws EPortOpenError on any refusal.
+int OpenExclusive(const std::string& name)
 {
+    const std::string path = DevicePathOf(name);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::ioctl(fd, TIOCEXCL) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
+    if (fd < 0) {
+        const int error = errno;
+        throw EPortOpenError(name, path, FaultOfOpen(error), error);
     }
-    return fd;
+    // The lock first: a refused open must not leave TIOCEXCL behind on the holder's pseudo-terminal.
+    PortOpenFault fault = PortOpenFault::Other;
+    int error = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno;
+        fault = error == EWOULDBLOCK ? PortOpenFault::Busy : PortOpenFault::Other;
+    } else if (::ioctl(fd, TIOCEXCL) != 0) {
+        error = errno;
+        fault = error == ENOTTY ? PortOpenFault::NotSerial : PortOpenFault::Other;
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    throw EPortOpenError(name, path, fault, error);
 }
 
 } // namespace
@@ -161,9 +187,7 @@ bool TCustomComm::Open()
         throw DeviceError(DeviceErrorCode::AlreadyOpened);
     locks_ = 0;
     received_ = sent_ = 0;
-    fd_ = OpenExclusive(DevicePath(deviceName_));
-    if (fd_ < 0)
-        throw CannotOpenError(deviceName_);
+    fd_ = OpenExclusive(deviceName_);
     ApplyLine();
     ApplyQueues();
     return true;

@@ -12,11 +12,17 @@ namespace nvx {
 
 class EDeviceError : public std::runtime_error {
 public:
-    EDeviceError(std::int32_t code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    EDeviceError(std::int32_t code, const std::string& message, int osError = 0)
+        : std::runtime_error(message), code_(code), osError_(osError)
+    {
+    }
     std::int32_t ErrorCode() const noexcept { return code_; }
+    // The errno behind a failed OS call (codes 10 and 11); 0 for the others.
+    int OsError() const noexcept { return osError_; }
 
 private:
     std::int32_t code_;
+    int osError_;
 };
 
 // The codes the component raises, with their fixed messages.
@@ -73,7 +79,7 @@ inline EDeviceError DeviceOsError(std::int32_t code, int osError)
     char text[512];
     std::snprintf(text, sizeof text, "%s (Win32 error %d: %s)", DeviceErrorText(code), osError,
                   std::system_category().message(osError).c_str());
-    return EDeviceError(code, text);
+    return EDeviceError(code, text, osError);
 }
 
 // Code 65535: "Cannot open device <name>".
@@ -81,5 +87,30 @@ inline EDeviceError CannotOpenError(const std::string& deviceName)
 {
     return EDeviceError(DeviceErrorCode::CannotOpen, "Cannot open device " + deviceName);
 }
+
+// Why the OS refused to open a port: the user is told which case it is and what to do about it.
+enum class PortOpenFault {
+    Missing,   // no such device node, or no device behind it
+    Busy,      // another program holds the port (exclusive open or lock)
+    Denied,    // the user may not open the device node
+    NotSerial, // the path is no terminal device
+    Other,
+};
+
+// Code 65535 with the case and the OS error number behind it.
+class EPortOpenError : public EDeviceError {
+public:
+    EPortOpenError(const std::string& deviceName, const std::string& path, PortOpenFault fault, int osError)
+        : EDeviceError(DeviceErrorCode::CannotOpen, CannotOpenError(deviceName).what(), osError), path_(path),
+          fault_(fault)
+    {
+    }
+    const std::string& Path() const noexcept { return path_; }
+    PortOpenFault Fault() const noexcept { return fault_; }
+
+private:
+    std::string path_;
+    PortOpenFault fault_;
+};
 
 } // namespace nvx

@@ -4,6 +4,7 @@
 
 #include "core/PhoneList.h"
 #include "device/FactoryDefaults.h"
+#include "serial/PortOpenAdvice.h"
 #include "shell/Session.h"
 
 namespace nvx {
@@ -16,6 +17,20 @@ constexpr const char* kProgress = "ProgressBar1";
 bool IsPath(const std::string& port)
 {
     return port.find('/') != std::string::npos;
+}
+
+// A search that could not look at every port says so: "not found" alone would send the user hunting
+// for a cable fault when the ports were closed to them.
+std::string NotFoundWarning(const std::vector<std::string>& denied)
+{
+    if (denied.empty())
+        return kDeviceNotFound;
+    std::string names;
+    for (const std::string& port : denied)
+        names += (names.empty() ? "" : ", ") + port;
+    const PortOpenAdvice advice = AdviseOnDeniedPort(DevicePathOf(denied.front()));
+    return std::string(kDeviceNotFound) + "\nПропущены порты без прав доступа: " + names + ".\n" +
+           advice.reason + "\n" + advice.remedy;
 }
 
 } // namespace
@@ -83,13 +98,14 @@ SearchOutcome SearchFromDialog(FormModel& dialog, const PortProbe& probe,
         c.visible = true;
     });
     yield();
-    const std::optional<std::string> found = SearchPorts(probe, ports, [&](const std::string&) {
+    const PortSearchResult result = SearchPorts(probe, ports, [&](const std::string&) {
         dialog.update(kProgress, [](Control& c) { ++c.value; });
         yield();
     });
+    const std::optional<std::string>& found = result.found;
     dialog.setVisible(kProgress, false);
     if (!found)
-        return {false, kDeviceNotFound};
+        return {false, NotFoundWarning(result.denied)};
     dialog.update(kPorts, [&](Control& c) {
         c.items = {*found};
         c.index = 0;

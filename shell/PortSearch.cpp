@@ -52,11 +52,12 @@ std::string DeviceLabel(const std::string& answer)
     return {};
 }
 
-std::optional<std::string> SearchPorts(const PortProbe& probe, const std::vector<std::string>& ports,
-                                       const std::function<void(const std::string& port)>& portDone)
+PortSearchResult SearchPorts(const PortProbe& probe, const std::vector<std::string>& ports,
+                             const std::function<void(const std::string& port)>& portDone)
 {
     const std::string command = ProbeCommand(probe.modem);
-    std::optional<std::string> found;
+    PortSearchResult result;
+    std::optional<std::string>& found = result.found;
     for (const std::string& port : ports) {
         LinkOptions options;
         options.portName = port;
@@ -72,13 +73,15 @@ std::optional<std::string> SearchPorts(const PortProbe& probe, const std::vector
             if (const std::string label = DeviceLabel(answer); !label.empty())
                 found = port + " (" + label + ")";
             link.ClosePort();
+        } else if (link.OpenFault() == PortOpenFault::Denied) {
+            result.denied.push_back(port);
         }
         if (portDone)
             portDone(port);
         if (found)
             break;
     }
-    return found;
+    return result;
 }
 
 } // namespace nvx

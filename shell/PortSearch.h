@@ -32,9 +32,13 @@ std::string ProbeCommand(bool modem);
 // first line of the trimmed answer; empty when nothing but blanks and line ends came.
 std::string DeviceLabel(const std::string& answer);
 
-// Probes the ports in order and stops at the first that answers. Gives that port's list text,
-// "port (label)", or nothing when no port answered. `portDone` runs after each probed port.
-std::optional<std::string> SearchPorts(const PortProbe& probe, const std::vector<std::string>& ports,
-                                       const std::function<void(const std::string& port)>& portDone = {});
+struct PortSearchResult {
+    std::optional<std::string> found; // the answering port's list text, "port (label)"
+    std::vector<std::string> denied;  // ports skipped because this user may not open them
+};
+
+// Probes the ports in order and stops at the first that answers. `portDone` runs after each probed port.
+PortSearchResult SearchPorts(const PortProbe& probe, const std::vector<std::string>& ports,
+                             const std::function<void(const std::string& port)>& portDone = {});
 
 } // namespace nvx

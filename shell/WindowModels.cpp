@@ -108,7 +108,7 @@ std::unique_ptr<FormModel> BuildConnectDialogModel()
     key.maxLength = 4;
     key.visible = false;
     form->add("OKBtn", ControlKind::Button, "OK");
-    form->add("CancelBtn", ControlKind::Button, "Cancel");
+    form->add("CancelBtn", ControlKind::Button, "Отмена");
     form->add("ProgressBar1", ControlKind::ProgressBar).visible = false;
     return form;
 }

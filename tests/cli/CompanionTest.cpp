@@ -92,7 +92,8 @@ TEST(CliCompanion, ConnectsActsAndReports)
         {"right master key", panel, {"--master-key", "4321", "--read-all"}, 0, std::nullopt,
          "Чтение всех параметров завершено!", {}, {}},
         {"no such port", std::nullopt, {"--status"}, 3, "",
-         std::string("Ошибка при открытии COM порта: ") + kNoSuchPort, {}, {}},
+         std::string("Ошибка при открытии COM порта: ") + kNoSuchPort + "\n    Порт " + kNoSuchPort +
+             " не существует.\n", {}, {}},
     };
     // clang-format on
     for (const Case& c : cases) {

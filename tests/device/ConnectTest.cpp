@@ -35,6 +35,29 @@ TEST(ConnectSensor, AsksOnlyTheVersionAndSwitchesToTheSensorPage)
     EXPECT_EQ(sim.wireLog(), "+v\r");
 }
 
+// A device that never answers "+v" ends the same way after its six attempts of 6 s; the line going away
+// after the first unanswered attempt reaches that end without the wait.
+TEST(ConnectSensor, AnUnansweredVersionEndsWithAHintWhatToCheck)
+{
+    DevSimProcess sim({"--device", "sensor", "--no-answer", "+v"});
+    DeviceHarness h;
+    h.Start(sim.portPath());
+    ASSERT_TRUE(h.ServeUntil([&] { return sim.wireLog() == "+v\r"; }, 5s));
+    sim.stop();
+    ASSERT_TRUE(h.ServeUntil([&] { return h.link->Finished(); }, 10s)) << h.Status();
+    h.Tick();
+    EXPECT_EQ(h.Status(), "ОШИБКА! Сбой соединения!\nПроверьте кабель программирования, питание устройства и "
+                          "выбранный порт, затем подключитесь снова.");
+    EXPECT_TRUE(h.LogHas("Проверьте кабель программирования, питание устройства и выбранный порт, затем "
+                         "подключитесь снова."));
+    EXPECT_FALSE(h.connected);
+    // The line's end is told in Russian, not in the serial component's own words.
+    EXPECT_TRUE(h.LogHas("Ошибка при чтении данных из COM порта: Не удалось прочитать данные из порта: "
+                         "устройство отключено или кабель вынут."));
+    for (const std::string& line : h.log)
+        EXPECT_EQ(line.find("Unable to"), std::string::npos) << line;
+}
+
 struct VersionCase {
     const char* version;
     bool accepted;

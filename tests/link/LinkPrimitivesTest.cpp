@@ -145,7 +145,7 @@ TEST(LinkOpen, MissingPortIsLoggedAndStopsTheLink)
     EXPECT_TRUE(h.link->Terminated());
     const auto& log = h.Log();
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().rfind(" # !!! Ошибка открытия COM порта: Cannot open device /dev/does-not-exist-nvx", 0),
+    EXPECT_EQ(log.back().rfind(" # !!! Ошибка открытия COM порта: Порт /dev/does-not-exist-nvx не существует.", 0),
               0u)
         << log.back();
 }

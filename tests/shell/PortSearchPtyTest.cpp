@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/Session.h"
 #include "shell/WindowModels.h"
 #include "tests/support/DevSimProcess.h"
+#include "tests/support/Unprivileged.h"
 
 namespace nvx {
 namespace {
@@ -88,7 +90,7 @@ TEST(PortSearch, StopsAtTheFirstPortThatAnswersAndLabelsIt)
         Ports probed;
 
         const auto found =
-            SearchPorts(probe, ports, [&](const std::string& port) { probed.push_back(port); });
+            SearchPorts(probe, ports, [&](const std::string& port) { probed.push_back(port); }).found;
 
         EXPECT_EQ(found, emulator.portPath() + " (" + c.label + ")") << emulator.trace();
         EXPECT_EQ(emulator.wireLog(), c.probeOnWire);
@@ -127,6 +129,25 @@ TEST(PortSearch, NothingAnsweringLeavesAnEmptyListAndTheWarning)
         return line.find(" # !!! Ошибка открытия COM порта: ") != std::string::npos;
     }));
     EXPECT_EQ(silent.received(), "+v\r");
+}
+
+// A user who may open no port must not be told only that no device answered.
+TEST(PortSearch, PortsClosedToTheUserAreNamedAsSkipped)
+{
+    test::FreePty closed;
+    ASSERT_EQ(::chmod(closed.path().c_str(), 0), 0);
+    const std::string warning = test::RunUnprivileged([&] {
+        TOutArray queue;
+        PortProbe probe;
+        probe.queue = &queue;
+        auto dialog = BuildConnectDialogModel();
+        return SearchFromDialog(*dialog, probe, {"/dev/nvx-no-such-port", closed.path()}).warning;
+    });
+    EXPECT_EQ(
+        warning.rfind("Устройство не найдено\nПропущены порты без прав доступа: " + closed.path() + ".\n", 0),
+        0u)
+        << warning;
+    EXPECT_NE(warning.find("sudo chmod 660 " + closed.path()), std::string::npos) << warning;
 }
 
 TEST(PortSearch, TheAnsweringDeviceBecomesTheChosenPort)
