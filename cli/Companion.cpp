@@ -58,6 +58,17 @@ std::vector<int> PagesWritten(const Request& request)
     return written;
 }
 
+// The pages one page write sends: the partitions page takes the radio sensors, wired loops and codes
+// along, the wired loops page the codes.
+std::vector<int> PagesOfPageWrite(int pageId)
+{
+    if (pageId == page_id::kPartitions)
+        return {page_id::kRadioSensors, page_id::kPartitions, page_id::kWiredLoops, page_id::kCodes};
+    if (pageId == page_id::kWiredLoops)
+        return {page_id::kWiredLoops, page_id::kCodes};
+    return {pageId};
+}
+
 std::string Joined(const std::vector<std::string>& parts, const std::string& separator)
 {
     std::string text;
@@ -157,6 +168,12 @@ RunOutcome Companion::Run()
         case Action::UpdateFirmware:
             outcome = UpdateFirmware();
             break;
+        case Action::Compare:
+            outcome = CompareWithProfile();
+            break;
+        case Action::WriteChanged:
+            outcome = WriteChanged();
+            break;
         default:
             outcome = RunPageJob();
             break;
@@ -217,7 +234,7 @@ RunOutcome Companion::LoadProfile()
     const std::filesystem::path path = request_.profile;
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
-    if (request_.Writes() && !exists)
+    if ((request_.Writes() || request_.Compares()) && !exists)
         return RunOutcome::Failure(ExitCode::Usage, "Файл настроек не найден: " + request_.profile);
     profile_.emplace(path);
     if (IniFile::Result loaded = profile_->Load(); !loaded)
@@ -430,6 +447,8 @@ RunOutcome Companion::RunPageJob()
             return saved;
     if (reading && profile_)
         return SaveProfile();
+    if (!reading && request_.verify)
+        return VerifyWritten(all ? WriteAllOrder() : PagesOfPageWrite(request_.pageId));
     return RunOutcome::Success();
 }
 
