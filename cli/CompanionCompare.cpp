@@ -173,13 +173,14 @@ RunOutcome Companion::WriteChanged()
     const std::vector<int> toWrite = comparison.PagesToWrite(order);
     for (const UnreadPage& u : comparison.unread)
         results_ << "Страница " << PageName(u.page, u.pageId) << " не сравнена и записывается целиком\n";
-    std::vector<std::string> enrolments;
+    std::vector<std::string> unsendable;
     for (const FieldDifference& d : comparison.differences)
-        if (d.enrolment)
-            enrolments.push_back(d.field);
-    if (!enrolments.empty())
-        results_ << "Не записывается (радиоустройства добавляют и удаляют командами их страниц): "
-                 << EscapeControls(Joined(enrolments, ", ")) << '\n';
+        if (d.notSent)
+            unsendable.push_back(d.field);
+    if (!unsendable.empty())
+        results_ << "Запись страницы этого не меняет (радиоустройства добавляют и удаляют командами их "
+                    "страниц): "
+                 << EscapeControls(Joined(unsendable, ", ")) << '\n';
     double saved = 0;
     std::vector<std::string> skipped;
     for (int id : order)
@@ -188,14 +189,14 @@ RunOutcome Companion::WriteChanged()
             if (const TformIncl* page = session_.Page(id))
                 skipped.push_back(PageName(page->Caption(), id));
         }
-    // Enrolments the write cannot mend leave the panel differing from the profile.
+    // Differences the write cannot mend leave the panel differing from the profile.
     const RunOutcome finished =
-        enrolments.empty()
+        unsendable.empty()
             ? RunOutcome::Success()
-            : RunOutcome::Failure(ExitCode::Different, "Панель по-прежнему отличается от файла настроек " +
-                                                           request_.profile + ": радиоустройства");
+            : RunOutcome::Failure(ExitCode::Different,
+                                  "Панель по-прежнему отличается от файла настроек " + request_.profile);
     if (toWrite.empty()) {
-        results_ << (enrolments.empty() ? "Панель совпадает с файлом настроек: записывать нечего\n"
+        results_ << (unsendable.empty() ? "Панель совпадает с файлом настроек: записывать нечего\n"
                                         : "Записывать нечего\n");
         return finished;
     }

@@ -35,7 +35,7 @@ struct RowCaption {
     const char* section;
     const char* prefix;  // followed by the row number
     const char* caption; // "%" stands for the row number
-    bool enrolment;
+    bool notSent;        // a page write does not send the field as shown
 };
 
 // Fields of numbered rows, which have no label of their own; the longer prefix first.
@@ -46,6 +46,10 @@ constexpr RowCaption kRowCaptions[] = {
     {"formRadio", "cbZ", "Радиодатчик %: задержка", false},
     {"formRadio", "cbR", "Радиодатчик %: раздел", false},
     {"formBibelot", "btnAdd", "Брелок %: добавлен", true},
+    // The partitions write always sends quick arming on and no waiting for an empty log.
+    {"formRazd", "cbQuick1", "Раздел %: быстрая постановка", true},
+    {"formRazd", "cbQuick2", "Раздел %: быстрая постановка 2", true},
+    {"formRazd", "cbEmpty", "Раздел %: ожидание пустого журнала", true},
 };
 
 // Single fields whose label the page does not name after them.
@@ -72,11 +76,11 @@ const RowCaption* RowOf(const std::string& section, const std::string& key, std:
     return nullptr;
 }
 
-bool Enrolment(const std::string& section, const std::string& key)
+bool NotSent(const std::string& section, const std::string& key)
 {
     std::string row;
     const RowCaption* r = RowOf(section, key, row);
-    return r && r->enrolment;
+    return r && r->notSent;
 }
 
 bool Contains(const std::vector<int>& ids, int id)
@@ -152,7 +156,7 @@ std::vector<int> Comparison::PagesToWrite(const std::vector<int>& order) const
     for (int id : order) {
         const bool differs =
             std::any_of(differences.begin(), differences.end(),
-                        [id](const FieldDifference& d) { return d.pageId == id && !d.enrolment; });
+                        [id](const FieldDifference& d) { return d.pageId == id && !d.notSent; });
         const bool notRead =
             std::any_of(unread.begin(), unread.end(), [id](const UnreadPage& u) { return u.pageId == id; });
         if (differs || notRead)
@@ -256,8 +260,8 @@ Comparison ComparePages(const std::vector<TformIncl*>& pages, const std::vector<
         const IniFile actual = StateOf({&page});
         const std::string& section = form.name();
         for (const std::string& key : actual.Keys(section)) {
-            const bool enrolment = Enrolment(section, key);
-            if (NonSetting(section, key) || (enrolment && what == Compared::WhatIsSent))
+            const bool notSent = NotSent(section, key);
+            if (NonSetting(section, key) || (notSent && what == Compared::WhatIsSent))
                 continue;
             const std::string panel = actual.ReadString(section, key, {});
             const bool inProfile = expected.ValueExists(section, key);
@@ -266,7 +270,7 @@ Comparison ComparePages(const std::vector<TformIncl*>& pages, const std::vector<
                 continue;
             result.differences.push_back(
                 {id, page.Caption(), key, FieldCaption(form, key), ShownValue(form, key, panel),
-                 inProfile ? ShownValue(form, key, profile) : kMissingValue, enrolment});
+                 inProfile ? ShownValue(form, key, profile) : kMissingValue, notSent});
         }
     }
     return result;

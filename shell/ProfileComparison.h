@@ -19,9 +19,9 @@ struct FieldDifference {
     std::string field;        // the field's caption as the page shows it
     std::string panelValue;   // as the page shows it: item text, "да"/"нет", text
     std::string profileValue; // likewise; kMissingValue when the profile lacks the key
-    // The key records which radio slots are enrolled: a page write does not send it (enrolment
-    // and deletion are the page's own commands).
-    bool enrolment = false;
+    // A page write does not send this field as the page shows it: which radio slots are enrolled
+    // (enrolment and deletion are commands of their own), flags the write sends fixed.
+    bool notSent = false;
 };
 
 // A page whose values were not all read cleanly: none of its fields counts as equal or different.
@@ -52,7 +52,7 @@ IniFile StateOf(const std::vector<TformIncl*>& pages);
 
 enum class Compared {
     Everything, // a compare with a profile
-    WhatIsSent, // a read-back after a write: enrolments are left out, the write sends none
+    WhatIsSent, // a read-back after a write: fields the write does not send are left out
 };
 
 // Compares the pages in `compared` (identifiers, in that order) with `expected`. `read` lists the
