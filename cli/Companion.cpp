@@ -58,17 +58,6 @@ std::vector<int> PagesWritten(const Request& request)
     return written;
 }
 
-// The pages one page write sends: the partitions page takes the radio sensors, wired loops and codes
-// along, the wired loops page the codes.
-std::vector<int> PagesOfPageWrite(int pageId)
-{
-    if (pageId == page_id::kPartitions)
-        return {page_id::kRadioSensors, page_id::kPartitions, page_id::kWiredLoops, page_id::kCodes};
-    if (pageId == page_id::kWiredLoops)
-        return {page_id::kWiredLoops, page_id::kCodes};
-    return {pageId};
-}
-
 std::string Joined(const std::vector<std::string>& parts, const std::string& separator)
 {
     std::string text;
@@ -448,7 +437,7 @@ RunOutcome Companion::RunPageJob()
     if (reading && profile_)
         return SaveProfile();
     if (!reading && request_.verify)
-        return VerifyWritten(all ? WriteAllOrder() : PagesOfPageWrite(request_.pageId));
+        return VerifyWritten(all ? WriteAllOrder() : PagesAPageWriteSends(request_.pageId));
     return RunOutcome::Success();
 }
 

@@ -186,6 +186,37 @@ bool IsComparable(int pageId)
     return Contains(ComparablePages(), pageId);
 }
 
+std::vector<int> PagesAPageWriteSends(int pageId)
+{
+    if (pageId == page_id::kPartitions)
+        return {page_id::kRadioSensors, page_id::kPartitions, page_id::kWiredLoops, page_id::kCodes};
+    if (pageId == page_id::kWiredLoops)
+        return {page_id::kWiredLoops, page_id::kCodes};
+    return {pageId};
+}
+
+void MarkDifferences(const std::vector<TformIncl*>& pages, const Comparison& comparison)
+{
+    for (const FieldDifference& d : comparison.differences)
+        for (TformIncl* page : pages) {
+            FormModel& form = page->Form();
+            if (page->PageId() != d.pageId || !form.has(d.key))
+                continue;
+            switch (form.get(d.key).kind) {
+            case ControlKind::Edit:
+            case ControlKind::MaskEdit:
+            case ControlKind::SpinEdit:
+            case ControlKind::ComboBox:
+            case ControlKind::ExtComboBox:
+                form.setColor(d.key, kDifferenceColour);
+                break;
+            default:
+                form.setFontColor(d.key, kDifferenceColour);
+                break;
+            }
+        }
+}
+
 IniFile StateOf(const std::vector<TformIncl*>& pages)
 {
     IniFile state{std::filesystem::path()};

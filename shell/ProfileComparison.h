@@ -47,6 +47,15 @@ inline constexpr const char* kMissingValue = "(нет в файле)";
 const std::vector<int>& ComparablePages();
 bool IsComparable(int pageId);
 
+// The pages one page write sends: the partitions page takes the radio sensors, wired loops and
+// codes along, the wired loops page the codes.
+std::vector<int> PagesAPageWriteSends(int pageId);
+
+// The colour that marks a field differing from the profile, beside the exchange's blue and red.
+inline constexpr const char* kDifferenceColour = "clFuchsia";
+// Marks the differing fields on their pages.
+void MarkDifferences(const std::vector<TformIncl*>& pages, const Comparison& comparison);
+
 // The pages' state as the profile store writes it, in a file that is never saved.
 IniFile StateOf(const std::vector<TformIncl*>& pages);
 
