@@ -96,7 +96,8 @@ void CompareCommands::watch()
         }
         return;
     }
-    if (job != 0)
+    // What the job queued (values, marks) is applied by the window's drain before it is judged.
+    if (job != 0 || !session_.Queue().Empty())
         return;
     if (step_ == Step::Writing) {
         step_ = Step::Idle;
