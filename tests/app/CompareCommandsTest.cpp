@@ -88,5 +88,46 @@ TEST(CompareCommands, ListsAndMarksTheFieldsThatDifferAndKeepsTheReadBackSwitch)
     EXPECT_FALSE(saved.ReadBool("Verify", "afterWrite", true));
 }
 
+TEST(CompareCommands, AWrittenValueThePanelKeepsDifferentlyIsListedAfterTheWrite)
+{
+    test::DevSimProcess panel({"--device", "panel", "--store-differently", "+o="});
+    ConfigFolder config;
+    Session session;
+    TForm1 window(session);
+    const ModalAnswer<TdlgConnect> connect([&](TdlgConnect& shown) {
+        session.ConnectDialog().setText("ComPorts", panel.portPath());
+        shown.findChild<QPushButton*>("OKBtn")->click();
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.MainForm().enabled("mnuDisconnect") && JobDone(session); }, kLinkTimeoutMs))
+        << panel.trace();
+
+    session.SelectPage(page_id::kGeneral);
+    session.Page(page_id::kGeneral)->Form().setText("etO", "0123");
+    std::vector<QStringList> rows;
+    QString title;
+    const ModalAnswer<CompareDialog> listed([&](CompareDialog& dialog) {
+        title = dialog.windowTitle();
+        auto* table = dialog.findChild<QTableWidget*>("tblDifferences");
+        for (int row = 0; table && row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column)
+                cells << table->item(row, column)->text();
+            rows.push_back(cells);
+        }
+        dialog.reject();
+    });
+    // The notices of the write and of the read-back.
+    const ModalAnswer<QMessageBox> written([](QMessageBox& box) { box.accept(); });
+    session.WritePageCommand();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.done(); }, kLinkTimeoutMs)) << panel.trace();
+    EXPECT_EQ(title, "Проверка записи чтением");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (QStringList{"Общие настройки", "Номер объекта [etO]", "0124", "0123"}));
+    EXPECT_EQ(panel.state().at("o"), "0124");
+    session.Disconnect();
+}
+
 } // namespace
 } // namespace nvx
