@@ -31,11 +31,14 @@ CompareCommands::CompareCommands(QMainWindow& window, Session& session, IniFile&
     QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Сравнение"));
     compare_ = menu->addAction(QStringLiteral("Сравнить с профилем..."));
     compare_->setObjectName(QStringLiteral("mnuCompare"));
+    writeChanged_ = menu->addAction(QStringLiteral("Записать только изменения..."));
+    writeChanged_->setObjectName(QStringLiteral("mnuWriteChanged"));
     verify_ = menu->addAction(QStringLiteral("Проверять запись чтением"));
     verify_->setObjectName(QStringLiteral("mnuVerify"));
     verify_->setCheckable(true);
     verify_->setChecked(settings_.ReadBool(kSection, kKey, true));
-    connect(compare_, &QAction::triggered, this, &CompareCommands::compareCommand);
+    connect(compare_, &QAction::triggered, this, [this] { compareCommand(false); });
+    connect(writeChanged_, &QAction::triggered, this, [this] { compareCommand(true); });
     connect(verify_, &QAction::toggled, this, [this](bool on) { settings_.WriteBool(kSection, kKey, on); });
     // The window's write commands run as jobs of the link; a write is seen by its job code.
     watch_.setInterval(50);
@@ -48,7 +51,7 @@ bool CompareCommands::VerifyAfterWrite() const
     return verify_->isChecked();
 }
 
-void CompareCommands::compareCommand()
+void CompareCommands::compareCommand(bool thenWrite)
 {
     QFileDialog dialog(&window_, QStringLiteral("Сравнить с профилем"), Q(folder_.string()),
                        QStringLiteral("Файл настроек (*.ini);;Все файлы (*.*)"));
@@ -60,10 +63,10 @@ void CompareCommands::compareCommand()
         QMessageBox::warning(&window_, window_.windowTitle(), Q(loaded.error));
         return;
     }
-    Compare(std::move(profile));
+    Compare(std::move(profile), thenWrite);
 }
 
-void CompareCommands::Compare(IniFile profile)
+void CompareCommands::Compare(IniFile profile, bool thenWrite)
 {
     const TModem* link = session_.Link();
     if (!link || link->Finished() || session_.Device().publishedType != 10) {
@@ -79,6 +82,7 @@ void CompareCommands::Compare(IniFile profile)
     expected_.emplace(std::move(profile));
     pages_ = ComparablePages();
     step_ = Step::Comparing;
+    thenWrite_ = thenWrite;
     session_.ReadPagesCommand(pages_);
 }
 
@@ -136,6 +140,10 @@ void CompareCommands::finish()
     const std::vector<int> read = whole ? pages_ : std::vector<int>{};
     const Comparison comparison = ComparePages(session_.Pages(), pages_, read, *expected_,
                                                verifying ? Compared::WhatIsSent : Compared::Everything);
+    if (!verifying && thenWrite_ && whole) {
+        writeChanged(comparison);
+        return;
+    }
     expected_.reset();
     MarkDifferences(session_.Pages(), comparison);
     if (verifying && comparison.Equal())
@@ -145,6 +153,26 @@ void CompareCommands::finish()
                                    : QStringLiteral("Сравнение с профилем"),
                          verifying ? QStringLiteral("Записано") : QStringLiteral("В файле"), &window_);
     dialog.exec();
+}
+
+// The pages take the profile again and only those that differ are written; the write is then
+// watched as the window's own writes are, and read back when the switch is on.
+void CompareCommands::writeChanged(const Comparison& comparison)
+{
+    const std::vector<int> pages = comparison.PagesToWrite(WriteAllOrder());
+    session_.LoadConnectionSettings(*expected_);
+    expected_.reset();
+    if (pages.empty()) {
+        QMessageBox::information(&window_, window_.windowTitle(),
+                                 comparison.Equal()
+                                     ? QStringLiteral("Панель совпадает с профилем: записывать нечего")
+                                     : QStringLiteral("Записывать нечего: отличия в радиоустройствах "
+                                                      "запись страниц не меняет"));
+        return;
+    }
+    pages_ = pages;
+    step_ = Step::Writing;
+    session_.WritePagesCommand(pages_);
 }
 
 } // namespace nvx

@@ -1,6 +1,6 @@
 // The window's menu "Сравнение": compare the panel with a profile (the differing fields listed and
-// marked on their pages) and the switch that reads back what a page write sent, remembered in
-// current.ini ([Verify] afterWrite). Interface thread.
+// marked on their pages), write only the pages that differ, and the switch that reads back what a
+// page write sent, remembered in current.ini ([Verify] afterWrite). Interface thread.
 #pragma once
 
 #include <QObject>
@@ -17,6 +17,7 @@ class QMainWindow;
 namespace nvx {
 
 class Session;
+struct Comparison;
 
 class CompareCommands : public QObject {
     Q_OBJECT
@@ -25,13 +26,15 @@ public:
     CompareCommands(QMainWindow& window, Session& session, IniFile& settings, std::filesystem::path folder);
 
     bool VerifyAfterWrite() const;
-    // Reads the panel and compares it with the profile, as the menu command does after its dialog.
-    void Compare(IniFile profile);
+    // Reads the panel and compares it with the profile, as the menu command does after its dialog;
+    // `thenWrite`: then writes the pages that differ.
+    void Compare(IniFile profile, bool thenWrite = false);
 
 private:
     enum class Step { Idle, Writing, Verifying, Comparing };
 
-    void compareCommand();
+    void compareCommand(bool thenWrite);
+    void writeChanged(const Comparison& comparison);
     void watch();
     void verifyWritten();
     void finish();
@@ -41,9 +44,11 @@ private:
     IniFile& settings_;
     std::filesystem::path folder_;
     QAction* compare_ = nullptr;
+    QAction* writeChanged_ = nullptr;
     QAction* verify_ = nullptr;
     QTimer watch_;
     Step step_ = Step::Idle;
+    bool thenWrite_ = false;
     std::vector<int> pages_;          // written, then read back or compared
     std::optional<IniFile> expected_; // the profile, or what the write sent
 };

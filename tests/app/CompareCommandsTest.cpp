@@ -129,5 +129,54 @@ TEST(CompareCommands, AWrittenValueThePanelKeepsDifferentlyIsListedAfterTheWrite
     session.Disconnect();
 }
 
+TEST(CompareCommands, WriteChangedWritesTheDifferingPageAndReadsItBack)
+{
+    test::DevSimProcess panel({"--device", "panel"});
+    ConfigFolder config;
+    Session session;
+    TForm1 window(session);
+    const ModalAnswer<TdlgConnect> connect([&](TdlgConnect& shown) {
+        session.ConnectDialog().setText("ComPorts", panel.portPath());
+        shown.findChild<QPushButton*>("OKBtn")->click();
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.MainForm().enabled("mnuDisconnect") && JobDone(session); }, kLinkTimeoutMs))
+        << panel.trace();
+    session.ReadPagesCommand(ComparablePages());
+    {
+        const ModalAnswer<QMessageBox> done([](QMessageBox& box) { box.accept(); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.done() && JobDone(session); }, kLinkTimeoutMs));
+    }
+    IniFile profile{std::filesystem::path()};
+    session.SaveConnectionSettings(profile);
+    panel.control("set o 0051");
+
+    const std::size_t before = panel.wireLog().size();
+    auto* commands = window.findChild<CompareCommands*>();
+    ASSERT_TRUE(commands);
+    // The notices of the compare's read, the write and the read-back.
+    std::vector<QString> notices;
+    auto answer = [&](QMessageBox& box) {
+        notices.push_back(box.text());
+        box.accept();
+    };
+    const ModalAnswer<QMessageBox> read(answer);
+    commands->Compare(profile, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.done(); }, kLinkTimeoutMs));
+    const ModalAnswer<QMessageBox> written(answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written.done(); }, kLinkTimeoutMs));
+    const ModalAnswer<QMessageBox> readBack(answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readBack.done() && JobDone(session); }, kLinkTimeoutMs));
+    EXPECT_EQ(notices, (std::vector<QString>{"Чтение выбранных страниц завершено!",
+                                             "Запись выбранных страниц завершена!",
+                                             "Чтение выбранных страниц завершено!"}));
+    EXPECT_EQ(panel.state().at("o"), "0050");
+    const std::string traffic = panel.wireLog().substr(before);
+    EXPECT_NE(traffic.find("+o=0050\r"), std::string::npos);
+    EXPECT_EQ(traffic.find("+GN="), std::string::npos) << "only the general page is written";
+    session.Disconnect();
+}
+
 } // namespace
 } // namespace nvx
