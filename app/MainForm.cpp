@@ -32,6 +32,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandIcons.h"
+#include "app/CompareCommands.h"
 #include "app/ConnectDlg.h"
 #include "app/MessageDlgView.h"
 #include "app/MessageText.h"
@@ -127,6 +128,7 @@ TForm1::TForm1(Session& session, QWidget* parent)
 
     binder_ = new ModelBinder(form_, this);
     buildCommands();
+    new CompareCommands(*this, session_, settings_, settingsFolder_);  // owned by the window
     buildCentralArea();
     buildStatusBar();
 

@@ -54,6 +54,8 @@ QColor ModelBinder::colourOf(const std::string& name, bool background)
         return QColor(0, 0, 200);
     if (name == "clGreen")
         return QColor(0, 128, 0);
+    if (name == "clFuchsia")  // a field that differs from the profile it was compared with
+        return QColor(190, 0, 190);
     if (name == "clWindow" || name.empty())
         return background ? QColor() : QColor();
     return QColor();  // clWindowText and the rest: the palette's own colour

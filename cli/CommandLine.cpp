@@ -10,6 +10,7 @@
 
 #include "device/FactoryDefaults.h"
 #include "device/PageDirectory.h"
+#include "shell/ProfileComparison.h"
 
 namespace nvx::cli {
 
@@ -31,6 +32,36 @@ int ParsePageId(const std::string& option, const std::string& text)
     if (id == page_id::kMotionSensor)
         throw UsageError(option + " " + text + ": для датчика NVX используйте --status или --pet-immunity");
     return id;
+}
+
+std::string ComparableList()
+{
+    std::string list;
+    for (int id : ComparablePages())
+        list += (list.empty() ? "" : ",") + std::to_string(id);
+    return list;
+}
+
+std::vector<int> ParsePageList(const std::string& option, const std::string& text)
+{
+    std::vector<int> pages;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        const std::string item =
+            text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        int id = 0;
+        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), id);
+        if (!AllDigits(item) || error != std::errc() || end != item.data() + item.size())
+            throw UsageError(option + ": номера страниц через запятую, а не \"" + text + "\"");
+        if (!IsComparable(id))
+            throw UsageError(option + ": страницу " + item + " сравнить нельзя; можно: " + ComparableList());
+        if (std::find(pages.begin(), pages.end(), id) == pages.end())
+            pages.push_back(id);
+        if (comma == std::string::npos)
+            return pages;
+        from = comma + 1;
+    }
 }
 
 struct Parser {
@@ -65,6 +96,12 @@ struct Parser {
             SetAction(Action::UpdateFirmware, option);
         else if (option == "--yes")
             request.assumeYes = true;
+        else if (option == "--compare")
+            SetAction(Action::Compare, option);
+        else if (option == "--write-changed")
+            SetAction(Action::WriteChanged, option);
+        else if (option == "--no-verify")
+            request.verify = false;
         else
             throw UsageError("Неизвестный параметр: " + option);
     }
@@ -111,6 +148,8 @@ struct Parser {
             if (value.empty())
                 throw UsageError("--sms-template: не указан файл шаблона SMS");
             request.smsTemplate = value;
+        } else if (option == "--pages") {
+            request.pages = ParsePageList(option, value);
         } else if (option == "--profile") {
             if (value.empty())
                 throw UsageError("--profile: не указан файл настроек");
@@ -121,8 +160,10 @@ struct Parser {
     void Check()
     {
         if (!actionGiven)
-            throw UsageError("Не указано действие: --list-ports, --status, --pet-immunity, --read-page, "
-                             "--write-page, --read-all, --write-all, --save-history или --update-firmware");
+            throw UsageError(
+                "Не указано действие: --list-ports, --status, --pet-immunity, --read-page, "
+                "--write-page, --read-all, --write-all, --compare, --write-changed, --save-history или "
+                "--update-firmware");
         if (!request.NeedsDevice()) {
             if (!request.profile.empty())
                 throw UsageError("--profile применяется только к чтению и записи страниц");
@@ -136,8 +177,14 @@ struct Parser {
             throw UsageError("Номер телефона нужен только при связи через GSM-модем: добавьте --modem");
         if (!keyGiven)
             request.connection.masterKey = kFactoryMasterKey;
-        if (!request.profile.empty() && !request.Reads() && !request.Writes())
+        if (!request.profile.empty() && !request.Reads() && !request.Writes() && !request.Compares())
             throw UsageError("--profile применяется только к чтению и записи страниц");
+        if (!request.pages.empty() && !request.Compares())
+            throw UsageError("--pages применяется только к --compare и --write-changed");
+        if (!request.verify && !request.Writes())
+            throw UsageError("--no-verify применяется только к записи страниц");
+        if (request.Compares() && request.profile.empty())
+            throw UsageError("Для сравнения нужен файл настроек: --profile ФАЙЛ");
         if (!request.smsTemplate.empty() && !request.TouchesSmsPage())
             throw UsageError("--sms-template применяется только к чтению и записи страницы SMS (" +
                              std::to_string(page_id::kSms) + ") или всех страниц");
@@ -160,6 +207,7 @@ const std::map<std::string, bool>& Options()
         {"--master-key", true},  {"--status", false},   {"--pet-immunity", true}, {"--read-page", true},
         {"--write-page", true},  {"--read-all", false}, {"--write-all", false},   {"--profile", true},
         {"--verbose", false},  {"--save-history", true}, {"--sms-template", true}, {"--yes", false}, {"--update-wait-ms", true},
+        {"--compare", false}, {"--write-changed", false}, {"--pages", true}, {"--no-verify", false},
     };
     return options;
 }
@@ -250,6 +298,10 @@ const char* UsageText()
   --write-page ID        панель: записать страницу ID из файла настроек
   --read-all             панель: прочитать все страницы
   --write-all            панель: записать все страницы из файла настроек
+  --compare              панель: прочитать страницы и показать, чем они отличаются
+                         от файла настроек (--profile); код 6, если отличаются
+  --write-changed        панель: сравнить с файлом настроек и записать только
+                         отличающиеся страницы (каждую целиком)
   --save-history ФАЙЛ    панель: прочитать всю историю событий в файл .txt или .xls
   --update-firmware [ФАЙЛ.hex]
                          панель: перепрошить встроенной прошивкой (если панели она нужна)
@@ -265,6 +317,10 @@ const char* UsageText()
                          сохраняются в него; без шаблона чтение страницы 21 показывает
                          тексты встроенного шаблона, а чтение и запись всех страниц
                          тексты SMS пропускают
+  --pages ID,ID,...      для --compare и --write-changed: только эти страницы
+                         (по умолчанию все, что можно сравнить)
+  --no-verify            после записи не читать записанные страницы для проверки
+                         (по умолчанию записанное проверяется чтением)
   --yes                  не спрашивать подтверждения перед перепрошивкой
   --update-wait-ms МС    ожидание после перепрошивки до нового подключения (45300)
   --verbose              выводить журнал обмена с устройством
@@ -278,7 +334,9 @@ const char* UsageText()
   3  не удалось открыть порт или подключиться к устройству
   4  подключено устройство не того типа
   5  ошибка чтения или записи, операция прервана или результат не сохранён,
-     перепрошивка не удалась или панель после неё сообщает прежнюю версию
+     перепрошивка не удалась или панель после неё сообщает прежнюю версию,
+     проверка записи чтением нашла отличие
+  6  панель отличается от файла настроек (--compare)
 )";
 }
 

@@ -11,7 +11,19 @@
 
 namespace nvx::cli {
 
-enum class Action { ListPorts, Status, PetImmunity, ReadPage, WritePage, ReadAll, WriteAll, SaveHistory, UpdateFirmware };
+enum class Action {
+    ListPorts,
+    Status,
+    PetImmunity,
+    ReadPage,
+    WritePage,
+    ReadAll,
+    WriteAll,
+    SaveHistory,
+    UpdateFirmware,
+    Compare,      // read the pages and list how they differ from the profile
+    WriteChanged, // compare, then write only the pages that differ
+};
 
 struct Request {
     Action action = Action::Status;
@@ -25,9 +37,15 @@ struct Request {
     bool assumeYes = false;   // --yes: no confirmation before an update
     int updateWaitMs = 45300; // --update-wait-ms: the panel reprograms itself meanwhile
     bool verbose = false;
+    std::vector<int> pages; // --pages: what --compare and --write-changed read; empty: every comparable page
+    bool verify = true;     // --no-verify: written pages are not read back
 
     bool Reads() const { return action == Action::ReadPage || action == Action::ReadAll; }
-    bool Writes() const { return action == Action::WritePage || action == Action::WriteAll; }
+    bool Writes() const
+    {
+        return action == Action::WritePage || action == Action::WriteAll || action == Action::WriteChanged;
+    }
+    bool Compares() const { return action == Action::Compare || action == Action::WriteChanged; }
     bool AllPages() const { return action == Action::ReadAll || action == Action::WriteAll; }
     bool NeedsDevice() const { return action != Action::ListPorts; }
     // Whether the job reads or writes the SMS texts page (alone or among all pages).

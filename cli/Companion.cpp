@@ -159,6 +159,12 @@ RunOutcome Companion::Run()
         case Action::UpdateFirmware:
             outcome = UpdateFirmware();
             break;
+        case Action::Compare:
+            outcome = CompareWithProfile();
+            break;
+        case Action::WriteChanged:
+            outcome = WriteChanged();
+            break;
         default:
             outcome = RunPageJob();
             break;
@@ -219,7 +225,7 @@ RunOutcome Companion::LoadProfile()
     const std::filesystem::path path = request_.profile;
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
-    if (request_.Writes() && !exists)
+    if ((request_.Writes() || request_.Compares()) && !exists)
         return RunOutcome::Failure(ExitCode::Usage, "Файл настроек не найден: " + request_.profile);
     profile_.emplace(path);
     if (IniFile::Result loaded = profile_->Load(); !loaded)
@@ -435,6 +441,8 @@ RunOutcome Companion::RunPageJob()
             return saved;
     if (reading && profile_)
         return SaveProfile();
+    if (!reading && request_.verify)
+        return VerifyWritten(all ? WriteAllOrder() : PagesAPageWriteSends(request_.pageId));
     return RunOutcome::Success();
 }
 

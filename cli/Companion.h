@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "cli/RunOutcome.h"
 #include "core/IniFile.h"
 #include "firmware/FirmwareFile.h"
+#include "shell/ProfileComparison.h"
 #include "shell/Session.h"
 
 namespace nvx::cli {
@@ -46,6 +48,22 @@ private:
     RunOutcome UpdateFirmware();
     bool ConfirmUpdate();
     RunOutcome ReconnectAndJudge(int versionBefore, int expectedVersion);
+
+    // Comparing with the profile and reading back what was written (CompanionCompare.cpp).
+    struct PagesCompared {
+        Comparison comparison;
+        std::vector<std::string> problems; // why the read did not run to its end
+        std::map<int, double> seconds;     // how long each page's read took
+    };
+    PagesCompared ReadAndCompare(const std::vector<int>& pages, const IniFile& expected, Compared what);
+    RunOutcome CompareWithProfile();
+    RunOutcome WriteChanged();
+    RunOutcome VerifyWritten(const std::vector<int>& written);
+    std::vector<int> PagesToCompare() const;
+    // What went wrong in the job just waited for, besides `completion` (its notice when it ran to
+    // its end, which sets `completed`).
+    std::vector<std::string> JobProblems(JobEnd end, const std::string& verb, const std::string& completion,
+                                         bool& completed) const;
 
     void StartWatching();
     JobEnd WaitForJob(const std::function<std::string()>& activity);

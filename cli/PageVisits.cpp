@@ -18,8 +18,10 @@ PageVisits::PageVisits(const std::vector<TformIncl*>& pages)
 void PageVisits::Shown(TformIncl& page)
 {
     // The sequence ends by showing its first page again; that is no new visit.
-    if (std::find(visited_.begin(), visited_.end(), &page) == visited_.end())
+    if (std::find(visited_.begin(), visited_.end(), &page) == visited_.end()) {
         visited_.push_back(&page);
+        shownAt_.push_back(std::chrono::steady_clock::now());
+    }
 }
 
 } // namespace nvx::cli

@@ -13,6 +13,7 @@ enum class ExitCode : int {
     Connection = 3,      // the port could not be opened or the device did not connect
     WrongDevice = 4,     // the connected device does not have what was asked for
     OperationFailed = 5, // a read or write failed, was stopped, or its result could not be kept
+    Different = 6,       // the panel differs from the profile it was compared with
 };
 
 struct RunOutcome {

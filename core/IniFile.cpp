@@ -2,6 +2,7 @@
 
 #include "core/Codec.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -351,6 +352,28 @@ bool IniFile::SectionExists(std::string_view section) const
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const
 {
     return Find(Fold(ToDisk(section)), Fold(ToDisk(key))).found();
+}
+
+std::vector<std::string> IniFile::Keys(std::string_view section) const
+{
+    const std::string folded = Fold(ToDisk(section));
+    std::vector<std::string> keys;
+    std::vector<std::string> seen;
+    for (std::size_t s = 1; s < sections_.size(); ++s) {
+        if (sections_[s].foldedName != folded)
+            continue;
+        for (const std::string& line : sections_[s].lines) {
+            const auto key = EntryKey(line);
+            if (!key)
+                continue;
+            std::string foldedKey = Fold(*key);
+            if (std::find(seen.begin(), seen.end(), foldedKey) != seen.end())
+                continue;
+            seen.push_back(std::move(foldedKey));
+            keys.push_back(FromCp1251(*key));
+        }
+    }
+    return keys;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)

@@ -43,6 +43,8 @@ public:
 
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
+    // The section's keys in file order, each once (as first spelt).
+    std::vector<std::string> Keys(std::string_view section) const;
 
     // Line breaks in the value become blanks: a value is one line of the file.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);

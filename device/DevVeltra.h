@@ -38,6 +38,9 @@ struct DeviceHooks {
 class TDevVeltra : public TDevice {
 public:
     static constexpr int kNotPublished = 999;
+    // The completion notices of a run over selected pages.
+    static constexpr const char* kSelectedPagesRead = "Чтение выбранных страниц завершено!";
+    static constexpr const char* kSelectedPagesWritten = "Запись выбранных страниц завершена!";
 
     explicit TDevVeltra(TOutArray& queue, Clock& clock = SystemClock());
 
@@ -72,6 +75,10 @@ public:
     void ReadAll() override;
     void WriteAll() override;
     void RunJob(std::uint8_t code) override;
+    // The pages the next read all or write all visits, in this order, in place of its own
+    // (comparing with a profile, writing only what differs, reading back what was written);
+    // taken by that run. Interface thread, before the job is set.
+    void SelectPagesForNextRun(std::vector<int> pageIds);
 
     // Sends a command under the device's answer rule, as the link's SendCommand does (true on
     // failure). Within a page operation on a line that has garbled an answer, a query's value is
@@ -183,6 +190,8 @@ private:
     std::mutex masterKeyMutex_;
     std::string masterKeyText_;
     std::atomic<bool> allPages_{false};
+    std::mutex selectionMutex_;
+    std::vector<int> selectedPages_;
     std::atomic<bool> inPageOperation_{false};
     mutable std::mutex failedMutex_;
     std::vector<std::string> failed_;

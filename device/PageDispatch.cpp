@@ -205,8 +205,21 @@ void TDevVeltra::ShowPageAndSelect(IDevicePage& page, const std::string& treeCom
         queue_.PostText({mainForm_, "tv1"}, treeCommand);
 }
 
+void TDevVeltra::SelectPagesForNextRun(std::vector<int> pageIds)
+{
+    std::lock_guard lock(selectionMutex_);
+    selectedPages_ = std::move(pageIds);
+}
+
 void TDevVeltra::RunAllPages(bool reading)
 {
+    std::vector<int> selected;
+    {
+        std::lock_guard lock(selectionMutex_);
+        selected.swap(selectedPages_);
+    }
+    const bool selection = !selected.empty();
+    const std::vector<int>& order = selection ? selected : reading ? ReadAllOrder() : WriteAllOrder();
     allPages_ = true;
     BeginOperation();
     LockCommands();
@@ -230,7 +243,7 @@ void TDevVeltra::RunAllPages(bool reading)
         return !LinkStopping() && !abortState;
     };
     auto visitAll = [&] {
-        for (int id : reading ? ReadAllOrder() : WriteAllOrder())
+        for (int id : order)
             if (!visit(id))
                 return false;
         return true;
@@ -241,7 +254,11 @@ void TDevVeltra::RunAllPages(bool reading)
         return;
     if (IDevicePage* general = pages_.Find(page_id::kGeneral))
         ShowPageAndSelect(*general, reading ? "*16" : "0");
-    queue_.PostNotice(reading ? "Чтение всех параметров завершено!" : "Запись всех параметров завершена!");
+    if (selection)
+        queue_.PostNotice(reading ? kSelectedPagesRead : kSelectedPagesWritten);
+    else
+        queue_.PostNotice(reading ? "Чтение всех параметров завершено!"
+                                  : "Запись всех параметров завершена!");
 }
 
 void TDevVeltra::ReadAll()

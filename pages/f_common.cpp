@@ -233,7 +233,7 @@ bool TformCommon::ReadSettings(TDevVeltra& device, bool& unusable)
     };
 
     if (!device.abortState)
-        readText("+o", "lbO", "etO");
+        readText("+o", "lbO", "etO", HexForm(4));
     if (!device.abortState)
         readText("+AC", "lbetTime", "etTime", clockForm);
     if (!device.abortState)

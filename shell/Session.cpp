@@ -1,4 +1,5 @@
 #include "shell/Session.h"
+#include <algorithm>
 
 #include <chrono>
 #include <thread>
@@ -352,18 +353,46 @@ void Session::ReadAllCommand()
 {
     if (!link_ || JobRunning())
         return;
+    PrepareAllPagesRead([](int) { return true; }, true);
+    SetJob(5);
+}
+
+void Session::PrepareAllPagesRead(const std::function<bool(int pageId)>& included, bool emptyGeneralPage)
+{
     // The codes page clears its boxes only once its read has succeeded: emptied beforehand, a failed
     // read would leave codes serving no partition, and the next write would switch them off.
-    if (TformIncl* page = Page(page_id::kGeneral))
+    if (TformIncl* page = Page(page_id::kGeneral); page && emptyGeneralPage && included(page_id::kGeneral))
         nvx::ClearForRead(page->Form());
     for (int id : {page_id::kCodes, page_id::kHistory, page_id::kSms, page_id::kChannels, page_id::kSystemEvents,
                    page_id::kEngineerNumbers})
-        if (TformIncl* page = Page(id))
+        if (TformIncl* page = Page(id); page && included(id))
             page->PrepareRead();
     for (int id : {page_id::kRadioSettings, page_id::kKeyfobs, page_id::kRadioSensors, page_id::kPartitions,
                    page_id::kWiredLoops})
-        if (TformIncl* page = Page(id))
+        if (TformIncl* page = Page(id); page && included(id))
             page->ClearForRead();
+}
+
+void Session::ReadPagesCommand(const std::vector<int>& pageIds)
+{
+    if (!link_ || pageIds.empty())
+        return;
+    const auto& readAll = ReadAllOrder();
+    for (int id : pageIds)
+        if (TformIncl* page = Page(id)) {
+            // Marks left by an earlier operation must not pass for this read's failures.
+            page->ClearMarks();
+            if (std::find(readAll.begin(), readAll.end(), id) == readAll.end()) {
+                if (page->EmptiedBeforeRead())
+                    nvx::ClearForRead(page->Form());
+                page->PrepareRead();
+            }
+        }
+    // The general page keeps its fields: the radio system characteristics fill some of them, and
+    // emptied without that page's read they would pass for values the panel lost.
+    PrepareAllPagesRead(
+        [&](int id) { return std::find(pageIds.begin(), pageIds.end(), id) != pageIds.end(); }, false);
+    device_.SelectPagesForNextRun(pageIds);
     SetJob(5);
 }
 
@@ -374,6 +403,17 @@ void Session::WriteAllCommand()
     for (int id : {page_id::kGeneral, page_id::kCodes})
         if (TformIncl* page = Page(id))
             page->ClearMarks();
+    SetJob(7);
+}
+
+void Session::WritePagesCommand(const std::vector<int>& pageIds)
+{
+    if (!link_ || pageIds.empty())
+        return;
+    for (int id : pageIds)
+        if (TformIncl* page = Page(id))
+            page->ClearMarks();
+    device_.SelectPagesForNextRun(pageIds);
     SetJob(7);
 }
 

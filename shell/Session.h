@@ -88,6 +88,10 @@ public:
     void WritePageCommand();
     void ReadAllCommand();
     void WriteAllCommand();
+    // Read all and write all over the pages given, in their order (none: nothing runs); each page
+    // alone, without the pages a single page's read or write takes along.
+    void ReadPagesCommand(const std::vector<int>& pageIds);
+    void WritePagesCommand(const std::vector<int>& pageIds);
     void StopCommand();
     // The sensor page's stop (its button and Escape): ends the running read or write at once.
     void StopSensorJob();
@@ -110,6 +114,7 @@ private:
     bool RelayPageReachable(int pageId) const;
     void ShowPageById(int pageId);
     void StopLinkAndWait();
+    void PrepareAllPagesRead(const std::function<bool(int pageId)>& included, bool emptyGeneralPage);
     void SetCommandsForConnection(bool connected);
     void SetJob(std::uint8_t code);
 

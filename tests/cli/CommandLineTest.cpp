@@ -56,6 +56,21 @@ TEST(CliCommandLine, FirmwareUpdateTakesAnOptionalFile)
     }
 }
 
+TEST(CliCommandLine, CompareAndWriteChangedTakeAPageListAndVerifyIsOnUnlessRefused)
+{
+    const auto compare =
+        ParseCommandLine({"--port", "p", "--compare", "--profile", "p.ini", "--pages", "16,17,16"});
+    ASSERT_TRUE(compare);
+    EXPECT_EQ(compare->action, Action::Compare);
+    EXPECT_EQ(compare->pages, (std::vector<int>{16, 17}));
+    const auto write =
+        ParseCommandLine({"--port", "p", "--write-changed", "--profile", "p.ini", "--no-verify"});
+    ASSERT_TRUE(write);
+    EXPECT_TRUE(write->pages.empty());
+    EXPECT_FALSE(write->verify);
+    EXPECT_TRUE(ParseCommandLine({"--port", "p", "--write-all", "--profile", "p.ini"})->verify);
+}
+
 TEST(CliCommandLine, HelpAndPortListNeedNoPort)
 {
     EXPECT_FALSE(ParseCommandLine({"--help"}));
@@ -93,6 +108,13 @@ TEST(CliCommandLine, RefusesWhatCannotBeCarriedOut)
         {"--port", "p", "--update-firmware="},
         {"--port", "p", "--update-firmware", "--update-wait-ms", "soon"},
         {"--port", "p", "--update-firmware", "--read-all"},
+        {"--port", "p", "--compare"}, // nothing to compare with
+        {"--port", "p", "--write-changed"},
+        {"--port", "p", "--compare", "--profile", "p.ini", "--pages", "16,15"}, // history keeps no settings
+        {"--port", "p", "--compare", "--profile", "p.ini", "--pages", "16,,17"},
+        {"--port", "p", "--read-all", "--profile", "p.ini", "--pages",
+         "16"},                                       // pages only choose what is compared
+        {"--port", "p", "--read-all", "--no-verify"}, // nothing is written
     };
     for (const auto& line : lines) {
         std::string shown;

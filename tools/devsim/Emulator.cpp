@@ -72,6 +72,8 @@ Emulator::Emulator(const Options& options)
         faults_.garbleEcho(prefix, times);
     for (const auto& [prefix, times] : options.misread)
         faults_.misread(prefix, times);
+    for (const auto& prefix : options.storeDifferently)
+        faults_.storeDifferently(prefix);
     faults_.setCorruptionRate(options.corruptionRate);
     if (options.dropAfter)
         faults_.dropAfter(*options.dropAfter);
@@ -178,7 +180,10 @@ void Emulator::answerLine(const std::string& line, TimePoint now)
     if (faults_.garbleEchoOf(line, answer))
         trace_.note("echo garbled: " + TraceLog::Printable(answer));
     answer += "\r";
-    Reply reply = faults_.rejects(line) ? Reply::err() : device_->handle(line, now);
+    std::string stored = line;
+    if (faults_.alterStoredOf(line, stored))
+        trace_.note("stored differently: " + TraceLog::Printable(stored));
+    Reply reply = faults_.rejects(line) ? Reply::err() : device_->handle(stored, now);
     if (reply.kind == Reply::Kind::Value && faults_.garbleValueOf(line, reply.value))
         trace_.note("value garbled: " + TraceLog::Printable(reply.value));
     if (reply.kind == Reply::Kind::Value && faults_.misreadOf(line, reply.value))

@@ -27,6 +27,32 @@ bool FaultSwitches::garbleValueOf(const std::string& line, std::string& value)
     return false;
 }
 
+namespace {
+
+// Another digit of the same kind, so the value keeps its form.
+void ChangeDigit(char& c)
+{
+    if (c >= '0' && c <= '9')
+        c = c == '9' ? '0' : static_cast<char>(c + 1);
+    else
+        c = c == 'F' ? 'A' : c == 'f' ? 'a' : static_cast<char>(c + 1);
+}
+
+} // namespace
+
+bool FaultSwitches::alterStoredOf(const std::string& line, std::string& stored) const
+{
+    const auto equals = line.find('=');
+    if (equals == std::string::npos || !MatchesAny(storedDifferently_, line))
+        return false;
+    const auto digit = line.find_last_of("0123456789ABCDEFabcdef");
+    if (digit == std::string::npos || digit <= equals)
+        return false;
+    stored = line;
+    ChangeDigit(stored[digit]);
+    return true;
+}
+
 bool FaultSwitches::misreadOf(const std::string& line, std::string& value)
 {
     for (auto& [prefix, times] : misreadValues_) {
@@ -37,11 +63,7 @@ bool FaultSwitches::misreadOf(const std::string& line, std::string& value)
             continue;
         if (times)
             --*times;
-        char& c = value[digit];
-        if (c >= '0' && c <= '9')
-            c = c == '9' ? '0' : static_cast<char>(c + 1);
-        else
-            c = c == 'F' ? 'A' : c == 'f' ? 'a' : static_cast<char>(c + 1);
+        ChangeDigit(value[digit]);
         return true;
     }
     return false;

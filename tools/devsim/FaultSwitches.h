@@ -57,6 +57,12 @@ public:
     // Applies a pending misreading to the value answered to `line`; true when it did.
     bool misreadOf(const std::string& line, std::string& value);
 
+    // Writes ("CMD=VALUE") of lines starting with `prefix` are echoed as sent but stored with the
+    // value's last digit changed: a value the panel took wrongly, which only reading it back reveals.
+    void storeDifferently(const std::string& prefix) { storedDifferently_.insert(prefix); }
+    // The line the device acts on in place of `line`; true when it was altered.
+    bool alterStoredOf(const std::string& line, std::string& stored) const;
+
     // Each byte is replaced by a different random byte with probability `rate` (0 to 1).
     void setCorruptionRate(double rate) { corruptionRate_ = rate; }
     void corrupt(std::string& bytes);
@@ -66,6 +72,7 @@ private:
 
     std::set<std::string> ignored_;
     std::set<std::string> rejected_;
+    std::set<std::string> storedDifferently_;
     std::map<std::string, std::optional<std::uint64_t>> garbledValues_;
     std::map<std::string, std::optional<std::uint64_t>> garbledEchoes_;
     std::map<std::string, std::optional<std::uint64_t>> misreadValues_;

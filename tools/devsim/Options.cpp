@@ -105,7 +105,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
          [&](const auto& option, const auto& value) {
              options.panel.ignoreFor = std::chrono::seconds(ParseCount(option, value));
          }},
-        {"--firmware-version", [&](const auto&, const auto& value) { options.panel.firmware.newVersion = value; }},
+        {"--firmware-version",
+         [&](const auto&, const auto& value) { options.panel.firmware.newVersion = value; }},
         {"--reprogram-ms",
          [&](const auto& option, const auto& value) {
              options.panel.firmware.reprogramFor = ParseMilliseconds(option, value);
@@ -192,9 +193,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments)
         {"--no-answer", [&](const auto&, const auto& value) { options.noAnswer.push_back(value); }},
         {"--reject", [&](const auto&, const auto& value) { options.reject.push_back(value); }},
         {"--garble", [&](const auto&, const auto& value) { options.garble.push_back(value); }},
+        {"--store-differently",
+         [&](const auto&, const auto& value) { options.storeDifferently.push_back(value); }},
         {"--garble-echo",
-         [&](const auto& option, const auto& value) { options.garbleEcho.push_back(ParseTimes(option, value)); }},
-        {"--misread", [&](const auto& option, const auto& value) { options.misread.push_back(ParseTimes(option, value)); }},
+         [&](const auto& option, const auto& value) {
+             options.garbleEcho.push_back(ParseTimes(option, value));
+         }},
+        {"--misread", [&](const auto& option,
+                          const auto& value) { options.misread.push_back(ParseTimes(option, value)); }},
         {"--corrupt-rate",
          [&](const auto& option, const auto& value) { options.corruptionRate = ParseRate(option, value); }},
         {"--seed",
@@ -302,6 +308,7 @@ Faults
   --garble CMD              the values answered to lines starting with CMD have a character turned into k
   --garble-echo CMD[:TIMES] change one byte of the echo of lines starting with CMD (always, or TIMES lines)
   --misread CMD[:TIMES]     the last digit of values answered to CMD becomes another digit (always, or TIMES)
+  --store-differently CMD   writes to lines starting with CMD are stored with their last digit changed
   --corrupt-rate R          replace each byte the device sends with probability R (0..1)
   --seed N                  seed of the random choices (1)
   --drop-after N            drop the line after N answered commands

@@ -33,6 +33,7 @@ struct Options {
     std::vector<std::string> noAnswer;
     std::vector<std::string> reject;
     std::vector<std::string> garble;
+    std::vector<std::string> storeDifferently; // CMD: writes stored with their last digit changed
     std::vector<std::pair<std::string, std::optional<std::uint64_t>>> garbleEcho; // CMD, times (none: always)
     std::vector<std::pair<std::string, std::optional<std::uint64_t>>> misread;    // CMD, times (none: always)
     double corruptionRate = 0.0;

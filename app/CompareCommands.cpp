@@ -1,0 +1,178 @@
+#include "app/CompareCommands.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "app/CompareDialog.h"
+#include "app/QtText.h"
+#include "device/PageDirectory.h"
+#include "shell/ProfileComparison.h"
+#include "shell/Session.h"
+
+namespace nvx {
+
+namespace {
+
+constexpr std::uint8_t kWritePageJob = 4;
+constexpr std::uint8_t kWriteAllJob = 7;
+constexpr const char* kSection = "Verify";
+constexpr const char* kKey = "afterWrite";
+
+} // namespace
+
+CompareCommands::CompareCommands(QMainWindow& window, Session& session, IniFile& settings,
+                                 std::filesystem::path folder)
+    : QObject(&window), window_(window), session_(session), settings_(settings), folder_(std::move(folder))
+{
+    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Сравнение"));
+    compare_ = menu->addAction(QStringLiteral("Сравнить с профилем..."));
+    compare_->setObjectName(QStringLiteral("mnuCompare"));
+    writeChanged_ = menu->addAction(QStringLiteral("Записать только изменения..."));
+    writeChanged_->setObjectName(QStringLiteral("mnuWriteChanged"));
+    verify_ = menu->addAction(QStringLiteral("Проверять запись чтением"));
+    verify_->setObjectName(QStringLiteral("mnuVerify"));
+    verify_->setCheckable(true);
+    verify_->setChecked(settings_.ReadBool(kSection, kKey, true));
+    connect(compare_, &QAction::triggered, this, [this] { compareCommand(false); });
+    connect(writeChanged_, &QAction::triggered, this, [this] { compareCommand(true); });
+    connect(verify_, &QAction::toggled, this, [this](bool on) { settings_.WriteBool(kSection, kKey, on); });
+    // The window's write commands run as jobs of the link; a write is seen by its job code.
+    watch_.setInterval(50);
+    connect(&watch_, &QTimer::timeout, this, &CompareCommands::watch);
+    watch_.start();
+}
+
+bool CompareCommands::VerifyAfterWrite() const
+{
+    return verify_->isChecked();
+}
+
+void CompareCommands::compareCommand(bool thenWrite)
+{
+    QFileDialog dialog(&window_, QStringLiteral("Сравнить с профилем"), Q(folder_.string()),
+                       QStringLiteral("Файл настроек (*.ini);;Все файлы (*.*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    IniFile profile(dialog.selectedFiles().constFirst().toStdString());
+    if (IniFile::Result loaded = profile.Load(); !loaded) {
+        QMessageBox::warning(&window_, window_.windowTitle(), Q(loaded.error));
+        return;
+    }
+    Compare(std::move(profile), thenWrite);
+}
+
+void CompareCommands::Compare(IniFile profile, bool thenWrite)
+{
+    const TModem* link = session_.Link();
+    if (!link || link->Finished() || session_.Device().publishedType != 10) {
+        QMessageBox::warning(&window_, window_.windowTitle(), QStringLiteral("Нет связи с панелью"));
+        return;
+    }
+    if (step_ != Step::Idle || link->Job() != 0) {
+        QMessageBox::warning(&window_, window_.windowTitle(), QStringLiteral("Дождитесь окончания операции"));
+        return;
+    }
+    // The pages take the profile first, so that what no read fills compares equal.
+    session_.LoadConnectionSettings(profile);
+    expected_.emplace(std::move(profile));
+    pages_ = ComparablePages();
+    step_ = Step::Comparing;
+    thenWrite_ = thenWrite;
+    session_.ReadPagesCommand(pages_);
+}
+
+void CompareCommands::watch()
+{
+    const TModem* link = session_.Link();
+    const std::uint8_t job = link && !link->Finished() ? link->Job() : 0;
+    if (step_ == Step::Idle) {
+        if (job == kWritePageJob || job == kWriteAllJob) {
+            const TformIncl* current = session_.CurrentPage();
+            pages_ = job == kWriteAllJob ? WriteAllOrder()
+                     : current           ? PagesAPageWriteSends(current->PageId())
+                                         : std::vector<int>{};
+            step_ = Step::Writing;
+        }
+        return;
+    }
+    // What the job queued (values, marks) is applied by the window's drain before it is judged.
+    if (job != 0 || !session_.Queue().Empty())
+        return;
+    if (step_ == Step::Writing) {
+        step_ = Step::Idle;
+        if (VerifyAfterWrite() && link && !link->Finished())
+            verifyWritten();
+        return;
+    }
+    // The read set its job code at once: it has ended.
+    finish();
+}
+
+void CompareCommands::verifyWritten()
+{
+    std::vector<int> checked;
+    std::vector<TformIncl*> sent;
+    for (int id : pages_)
+        if (TformIncl* page = session_.Page(id); page && IsComparable(id)) {
+            checked.push_back(id);
+            sent.push_back(page);
+        }
+    if (checked.empty())
+        return;
+    expected_.emplace(StateOf(sent));
+    pages_ = checked;
+    step_ = Step::Verifying;
+    session_.ReadPagesCommand(pages_);
+}
+
+void CompareCommands::finish()
+{
+    const bool verifying = step_ == Step::Verifying;
+    step_ = Step::Idle;
+    const TModem* link = session_.Link();
+    // A read stopped or cut off says nothing of the pages it did not reach.
+    const bool whole = link && !link->Finished() && !session_.Device().abortState;
+    const std::vector<int> read = whole ? pages_ : std::vector<int>{};
+    const Comparison comparison = ComparePages(session_.Pages(), pages_, read, *expected_,
+                                               verifying ? Compared::WhatIsSent : Compared::Everything);
+    if (!verifying && thenWrite_ && whole) {
+        writeChanged(comparison);
+        return;
+    }
+    expected_.reset();
+    MarkDifferences(session_.Pages(), comparison);
+    if (verifying && comparison.Equal())
+        return;
+    CompareDialog dialog(comparison,
+                         verifying ? QStringLiteral("Проверка записи чтением")
+                                   : QStringLiteral("Сравнение с профилем"),
+                         verifying ? QStringLiteral("Записано") : QStringLiteral("В файле"), &window_);
+    dialog.exec();
+}
+
+// The pages take the profile again and only those that differ are written; the write is then
+// watched as the window's own writes are, and read back when the switch is on.
+void CompareCommands::writeChanged(const Comparison& comparison)
+{
+    const std::vector<int> pages = comparison.PagesToWrite(WriteAllOrder());
+    session_.LoadConnectionSettings(*expected_);
+    expected_.reset();
+    if (pages.empty()) {
+        QMessageBox::information(&window_, window_.windowTitle(),
+                                 comparison.Equal()
+                                     ? QStringLiteral("Панель совпадает с профилем: записывать нечего")
+                                     : QStringLiteral("Записывать нечего: отличия в радиоустройствах "
+                                                      "запись страниц не меняет"));
+        return;
+    }
+    pages_ = pages;
+    step_ = Step::Writing;
+    session_.WritePagesCommand(pages_);
+}
+
+} // namespace nvx
