@@ -11,6 +11,7 @@
 #include "app/ModelBinder.h"
 #include "app/QtText.h"
 #include "shell/PageCommands.h"
+#include "shell/ProfileComparison.h"
 #include "shell/Session.h"
 
 namespace nvx {
@@ -101,11 +102,14 @@ QWidget* CreateMarksLegend(ModelBinder& binder, QWidget* parent)
     row->setContentsMargins(6, 2, 6, 2);
     row->addWidget(Swatch("clBlue", legend));
     row->addWidget(
-        new QLabel(QStringLiteral("прочитано из панели или записано в неё и подтверждено"), legend));
+        new QLabel(QStringLiteral("прочитано из панели или записано и подтверждено"), legend));
     row->addSpacing(16);
     row->addWidget(Swatch("clRed", legend));
     row->addWidget(
-        new QLabel(QStringLiteral("прочитать или записать не удалось: это не значение панели"), legend));
+        new QLabel(QStringLiteral("не прочитано или не записано"), legend));
+    row->addSpacing(16);
+    row->addWidget(Swatch(kDifferenceColour, legend));
+    row->addWidget(new QLabel(QStringLiteral("отличается от профиля"), legend));
     row->addStretch(1);
     // The model shows the legend with the page commands.
     binder.bind(kMarksLegend, legend);

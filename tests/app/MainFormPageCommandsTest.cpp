@@ -114,6 +114,8 @@ TEST(MainFormPageCommands, ShortcutsReadAndWriteAPageAndTheCommandsFollowTheLink
 {
     // Answers slow enough for the running read to be seen.
     PanelWindow w(page_id::kGeneral, {"--set", "o=1A2B", "--reply-delay-ms", "40"});
+    // The read back after a write has its own tests; here it would race the refused write's mark.
+    w.window.findChild<QAction*>("mnuVerify")->setChecked(false);
     for (const char* name : kPageCommands)
         EXPECT_FALSE(w.action(name)->isEnabled()) << name << " before connecting";
     EXPECT_FALSE(w.action("tbtnCalcel")->isEnabled());
