@@ -1,13 +1,13 @@
 #include "app/CompareCommands.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 
 #include "app/CompareDialog.h"
+#include "app/ProfileFileDialog.h"
 #include "app/QtText.h"
 #include "device/PageDirectory.h"
 #include "shell/ProfileComparison.h"
@@ -53,17 +53,8 @@ bool CompareCommands::VerifyAfterWrite() const
 
 void CompareCommands::compareCommand(bool thenWrite)
 {
-    QFileDialog dialog(&window_, QStringLiteral("Сравнить с профилем"), Q(folder_.string()),
-                       QStringLiteral("Файл настроек (*.ini);;Все файлы (*.*)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    IniFile profile(dialog.selectedFiles().constFirst().toStdString());
-    if (IniFile::Result loaded = profile.Load(); !loaded) {
-        QMessageBox::warning(&window_, window_.windowTitle(), Q(loaded.error));
-        return;
-    }
-    Compare(std::move(profile), thenWrite);
+    if (std::optional<IniFile> profile = OpenProfile(&window_, QStringLiteral("Сравнить с профилем"), folder_))
+        Compare(std::move(*profile), thenWrite);
 }
 
 void CompareCommands::Compare(IniFile profile, bool thenWrite)

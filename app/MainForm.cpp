@@ -40,6 +40,7 @@
 #include "app/PageCommands.h"
 #include "app/PageTreeView.h"
 #include "app/PageViews.h"
+#include "app/ProfileFileDialog.h"
 #include "app/QtText.h"
 #include "app/RelayTemplatesDialog.h"
 #include "app/SplashDlg.h"
@@ -575,17 +576,8 @@ void TForm1::saveProfileCommand()
 
 void TForm1::loadProfileCommand()
 {
-    QFileDialog dialog(this, QStringLiteral("Загрузить"), Q(settingsFolder_.string()),
-                       QStringLiteral("Файл настроек (*.ini);;Все файлы (*.*)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    IniFile profile(dialog.selectedFiles().constFirst().toStdString());
-    if (IniFile::Result loaded = profile.Load(); !loaded) {
-        reportFailure(loaded);
-        return;
-    }
-    session_.LoadConnectionSettings(profile);
+    if (const std::optional<IniFile> profile = OpenProfile(this, QStringLiteral("Загрузить"), settingsFolder_))
+        session_.LoadConnectionSettings(*profile);
 }
 
 void TForm1::saveSettings()
