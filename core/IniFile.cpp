@@ -380,6 +380,11 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 {
     const std::string diskSection = ToDisk(section);
     const std::string diskKey = ToDisk(key);
+    // A key that reads back as a section header, a comment or another key and value would move or
+    // hide the keys after it: it is not written.
+    const std::string entryLine = diskKey + "=";
+    if (const auto entry = EntryKey(entryLine); !entry || entry->front() == '[' || *entry != diskKey)
+        return;
     const std::string diskValue = ToDisk(value);
     const std::string foldedSection = Fold(diskSection);
 

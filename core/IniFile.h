@@ -47,6 +47,8 @@ public:
     std::vector<std::string> Keys(std::string_view section) const;
 
     // Line breaks in the value become blanks: a value is one line of the file.
+    // A key that would not read back as itself (one that looks like a section header or a comment,
+    // or holds "=") is not written.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);

@@ -193,6 +193,24 @@ TEST(IniFile, ValueWithLineBreaksCannotAddKeysOrSections)
     EXPECT_EQ(ini.ReadString("Connect", "Phone", ""), "123  [Update] UpdatePanelVersion=zobqex");
 }
 
+TEST(IniFile, AKeyThatWouldNotReadBackAsItselfIsNotWritten)
+{
+    TempFolder folder;
+    const fs::path path = folder / "current.ini";
+    {
+        IniFile ini(path);
+        for (const char* key : {"\n[A]\nzomPort", "[B]", "; note", "a=b", " padded", ""})
+            ini.WriteString("Connect", key, "1");
+        ini.WriteString("Connect", "ComPort", "ttyUSB1");
+        ASSERT_TRUE(ini.Save().ok);
+    }
+    const IniFile ini = Loaded(path);
+    EXPECT_FALSE(ini.SectionExists("A"));
+    EXPECT_FALSE(ini.SectionExists("B"));
+    EXPECT_EQ(ini.ReadString("Connect", "ComPort", ""), "ttyUSB1") << "the keys after it stay in their section";
+    EXPECT_FALSE(ini.ValueExists("Connect", "a"));
+}
+
 TEST(IniFile, EraseSectionRemovesEveryPartOfIt)
 {
     TempFolder folder;
