@@ -163,7 +163,8 @@ TEST(LinkLineWatch, DroppedLineEndsTheLinkAndAsksTheWindowToDisconnect)
     DeviceHarness h;
     ASSERT_TRUE(h.Connect(sim.portPath()));
     sim.control("drop");
-    ASSERT_TRUE(h.ServeUntil([&] { return h.link->Finished(); }, 10s));
+    // The disconnect request reaches the window through the queue, after the link has ended.
+    ASSERT_TRUE(h.ServeUntil([&] { return h.link->Finished() && h.disconnectClicks > 0; }, 10s));
     EXPECT_TRUE(h.LogHas("ОШИБКА! Цифровое соединение разорвано!"));
     EXPECT_EQ(h.disconnectClicks, 1);
 }
