@@ -2,6 +2,7 @@
 // progress. Main thread, which is the shell's interface thread: every wait keeps calling Tick.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,15 @@ private:
         std::vector<std::string> problems; // why the read did not run to its end
         std::map<int, double> seconds;     // how long each page's read took
     };
+    // A read or write of the pages given, waited for with the page at work named after `caption`.
+    struct PagesRun {
+        JobEnd end = JobEnd::Done;
+        std::vector<TformIncl*> visited; // the pages shown, in order
+        std::vector<std::chrono::steady_clock::time_point> shownAt;
+        std::chrono::steady_clock::time_point finished;
+    };
+    PagesRun RunPages(void (Session::*command)(const std::vector<int>&), const std::vector<int>& pages,
+                      const std::string& caption);
     PagesCompared ReadAndCompare(const std::vector<int>& pages, const IniFile& expected, Compared what);
     RunOutcome CompareWithProfile();
     RunOutcome WriteChanged();

@@ -98,34 +98,39 @@ std::vector<std::string> Companion::JobProblems(JobEnd end, const std::string& v
     return problems;
 }
 
+Companion::PagesRun Companion::RunPages(void (Session::*command)(const std::vector<int>&),
+                                       const std::vector<int>& pages, const std::string& caption)
+{
+    PageVisits visits(session_.Pages());
+    StartWatching();
+    (session_.*command)(pages);
+    PagesRun run;
+    run.end = WaitForJob([&] {
+        return visits.Visited().empty() ? caption : caption + ": " + visits.Visited().back()->Caption();
+    });
+    run.finished = std::chrono::steady_clock::now();
+    progress_.Activity({});
+    run.visited = visits.Visited();
+    run.shownAt = visits.ShownAt();
+    return run;
+}
+
 // Reads the pages one by one, as read all does, and compares them with `expected`. A page counts as
 // read when the sequence went past it, or ran to its end.
 Companion::PagesCompared Companion::ReadAndCompare(const std::vector<int>& pages, const IniFile& expected,
                                                    Compared what)
 {
-    PageVisits visits(session_.Pages());
-    StartWatching();
-    session_.ReadPagesCommand(pages);
-    const JobEnd end = WaitForJob([&] {
-        if (visits.Visited().empty())
-            return std::string("Чтение страниц для сравнения");
-        return "Чтение для сравнения: " + visits.Visited().back()->Caption();
-    });
-    const auto finished = std::chrono::steady_clock::now();
-    progress_.Activity({});
-
+    const PagesRun run = RunPages(&Session::ReadPagesCommand, pages, "Чтение для сравнения");
     PagesCompared result;
     bool completed = false;
-    result.problems = JobProblems(end, "Чтение", TDevVeltra::kSelectedPagesRead, completed);
+    result.problems = JobProblems(run.end, "Чтение", TDevVeltra::kSelectedPagesRead, completed);
     std::vector<int> read;
-    const auto& visited = visits.Visited();
-    for (std::size_t i = 0; i < visited.size(); ++i) {
-        const bool last = i + 1 == visited.size();
+    for (std::size_t i = 0; i < run.visited.size(); ++i) {
+        const bool last = i + 1 == run.visited.size();
         if (!last || completed)
-            read.push_back(visited[i]->PageId());
-        const auto until = last ? finished : visits.ShownAt()[i + 1];
-        result.seconds[visited[i]->PageId()] =
-            std::chrono::duration<double>(until - visits.ShownAt()[i]).count();
+            read.push_back(run.visited[i]->PageId());
+        const auto until = last ? run.finished : run.shownAt[i + 1];
+        result.seconds[run.visited[i]->PageId()] = std::chrono::duration<double>(until - run.shownAt[i]).count();
     }
     result.comparison = ComparePages(session_.Pages(), pages, read, expected, what);
     return result;
@@ -204,19 +209,11 @@ RunOutcome Companion::WriteChanged()
     // The pages hold what was just read; the write sends the profile's settings.
     session_.LoadConnectionSettings(*profile_);
     ApplyChoiceToDialog();
-    PageVisits visits(session_.Pages());
-    StartWatching();
-    session_.WritePagesCommand(toWrite);
-    const JobEnd end = WaitForJob([&] {
-        if (visits.Visited().empty())
-            return std::string("Запись отличающихся страниц");
-        return "Запись отличающихся страниц: " + visits.Visited().back()->Caption();
-    });
-    progress_.Activity({});
+    const PagesRun run = RunPages(&Session::WritePagesCommand, toWrite, "Запись отличающихся страниц");
 
     bool completed = false;
     std::vector<std::string> problems =
-        JobProblems(end, "Запись", TDevVeltra::kSelectedPagesWritten, completed);
+        JobProblems(run.end, "Запись", TDevVeltra::kSelectedPagesWritten, completed);
     for (int id : toWrite)
         if (const TformIncl* page = session_.Page(id))
             if (const auto failed = FailedFields(page->Form()); !failed.empty())
