@@ -17,8 +17,6 @@ namespace nvx {
 
 namespace {
 
-constexpr std::uint8_t kWritePageJob = 4;
-constexpr std::uint8_t kWriteAllJob = 7;
 constexpr const char* kSection = "Verify";
 constexpr const char* kKey = "afterWrite";
 
@@ -40,10 +38,12 @@ CompareCommands::CompareCommands(QMainWindow& window, Session& session, IniFile&
     connect(compare_, &QAction::triggered, this, [this] { compareCommand(false); });
     connect(writeChanged_, &QAction::triggered, this, [this] { compareCommand(true); });
     connect(verify_, &QAction::toggled, this, [this](bool on) { settings_.WriteBool(kSection, kKey, on); });
-    // The window's write commands run as jobs of the link; a write is seen by its job code.
-    watch_.setInterval(50);
-    connect(&watch_, &QTimer::timeout, this, &CompareCommands::watch);
-    watch_.start();
+    // Reported from inside the session's drain, a disconnect among it: acted on once that has returned,
+    // with the step the ended job belongs to (a new one may have begun by then).
+    session_.SetPageJobEndSink([this](const PageJobEnd& ended) {
+        QMetaObject::invokeMethod(
+            this, [this, ended, step = step_] { pageJobEnded(ended, step); }, Qt::QueuedConnection);
+    });
 }
 
 bool CompareCommands::VerifyAfterWrite() const
@@ -77,43 +77,28 @@ void CompareCommands::Compare(IniFile profile, bool thenWrite)
     session_.ReadPagesCommand(pages_);
 }
 
-void CompareCommands::watch()
+// Every write, the window's own and write changed alike, is read back when the switch is on.
+void CompareCommands::pageJobEnded(const PageJobEnd& ended, Step step)
 {
+    if (step != Step::Idle) {
+        finish();
+        return;
+    }
     const TModem* link = session_.Link();
-    const std::uint8_t job = link && !link->Finished() ? link->Job() : 0;
-    if (step_ == Step::Idle) {
-        if (job == kWritePageJob || job == kWriteAllJob) {
-            const TformIncl* current = session_.CurrentPage();
-            pages_ = job == kWriteAllJob ? WriteAllOrder()
-                     : current           ? PagesAPageWriteSends(current->PageId())
-                                         : std::vector<int>{};
-            step_ = Step::Writing;
-        }
-        return;
-    }
-    // What the job queued (values, marks) is applied by the window's drain before it is judged.
-    if (job != 0 || !session_.Queue().Empty())
-        return;
-    if (step_ == Step::Writing) {
-        step_ = Step::Idle;
-        if (VerifyAfterWrite() && link && !link->Finished())
-            verifyWritten();
-        return;
-    }
-    // The read set its job code at once: it has ended.
-    finish();
+    if (ended.write && VerifyAfterWrite() && link && !link->Finished())
+        verifyWritten(ended.pages);
 }
 
-void CompareCommands::verifyWritten()
+void CompareCommands::verifyWritten(const std::vector<int>& written)
 {
     std::vector<int> checked;
     std::vector<TformIncl*> sent;
-    for (int id : pages_)
+    for (int id : written)
         if (TformIncl* page = session_.Page(id); page && IsComparable(id)) {
             checked.push_back(id);
             sent.push_back(page);
         }
-    if (checked.empty())
+    if (checked.empty() || session_.JobRunning())
         return;
     expected_.emplace(StateOf(sent));
     pages_ = checked;
@@ -146,8 +131,8 @@ void CompareCommands::finish()
     dialog.exec();
 }
 
-// The pages take the profile again and only those that differ are written; the write is then
-// watched as the window's own writes are, and read back when the switch is on.
+// The pages take the profile again and only those that differ are written; the write's end is then
+// handled as the window's own writes are.
 void CompareCommands::writeChanged(const Comparison& comparison)
 {
     const std::vector<int> pages = comparison.PagesToWrite(WriteAllOrder());
@@ -161,9 +146,7 @@ void CompareCommands::writeChanged(const Comparison& comparison)
                                                       "запись страниц не меняет"));
         return;
     }
-    pages_ = pages;
-    step_ = Step::Writing;
-    session_.WritePagesCommand(pages_);
+    session_.WritePagesCommand(pages);
 }
 
 } // namespace nvx

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -18,6 +17,7 @@ namespace nvx {
 
 class Session;
 struct Comparison;
+struct PageJobEnd;
 
 class CompareCommands : public QObject {
     Q_OBJECT
@@ -31,12 +31,12 @@ public:
     void Compare(IniFile profile, bool thenWrite = false);
 
 private:
-    enum class Step { Idle, Writing, Verifying, Comparing };
+    enum class Step { Idle, Verifying, Comparing };
 
     void compareCommand(bool thenWrite);
     void writeChanged(const Comparison& comparison);
-    void watch();
-    void verifyWritten();
+    void pageJobEnded(const PageJobEnd& ended, Step step);
+    void verifyWritten(const std::vector<int>& written);
     void finish();
 
     QMainWindow& window_;
@@ -46,10 +46,9 @@ private:
     QAction* compare_ = nullptr;
     QAction* writeChanged_ = nullptr;
     QAction* verify_ = nullptr;
-    QTimer watch_;
     Step step_ = Step::Idle;
     bool thenWrite_ = false;
-    std::vector<int> pages_;          // written, then read back or compared
+    std::vector<int> pages_;          // read back or compared
     std::optional<IniFile> expected_; // the profile, or what the write sent
 };
 

@@ -15,6 +15,7 @@
 #include "shell/PageCatalog.h"
 #include "shell/PageCommands.h"
 #include "shell/PageTree.h"
+#include "shell/ProfileComparison.h"
 #include "shell/WindowModels.h"
 
 namespace nvx {
@@ -81,6 +82,7 @@ Session::Session(Clock& clock)
 
 Session::~Session()
 {
+    pageJobEnd_ = nullptr;  // whoever listens may be gone already
     StopLinkAndWait();
     mainForm_->unsubscribe(mainFormSubscription_);
 }
@@ -109,6 +111,7 @@ void Session::Tick()
 {
     queue_.Drain(targets_);
     device_.Calls().RunPending();
+    ReportPageJobEnd();
     SetStopOffered(*mainForm_, JobRunning());
     if (pendingRelayPage_ && !JobRunning() && RelayPageReachable(pendingRelayPage_))
         SelectPage(std::exchange(pendingRelayPage_, 0));
@@ -326,6 +329,23 @@ void Session::SetJob(std::uint8_t code)
         link_->SetJob(code);
 }
 
+void Session::BeginPageJob(std::uint8_t code, bool write, std::vector<int> pages)
+{
+    runningPageJob_ = PageJobEnd{write, std::move(pages)};
+    SetJob(code);
+}
+
+// Judged on the interface thread only after the drain: what the job queued last is on the pages.
+void Session::ReportPageJobEnd()
+{
+    const bool running = link_ && !link_->Finished() && link_->Job() != 0;
+    if (!runningPageJob_ || running || !queue_.Empty())
+        return;
+    const PageJobEnd ended = *std::exchange(runningPageJob_, std::nullopt);
+    if (pageJobEnd_)
+        pageJobEnd_(ended);
+}
+
 void Session::ReadPageCommand()
 {
     if (!link_ || JobRunning())
@@ -337,7 +357,8 @@ void Session::ReadPageCommand()
             nvx::ClearForRead(page->Form());
         page->PrepareRead();
     }
-    SetJob(3);
+    const TformIncl* page = CurrentPage();
+    BeginPageJob(3, false, page ? std::vector<int>{page->PageId()} : std::vector<int>{});
 }
 
 void Session::WritePageCommand()
@@ -346,7 +367,8 @@ void Session::WritePageCommand()
         return;
     if (TformIncl* page = CurrentPage())
         page->ClearMarks();
-    SetJob(4);
+    const TformIncl* page = CurrentPage();
+    BeginPageJob(4, true, page ? PagesAPageWriteSends(page->PageId()) : std::vector<int>{});
 }
 
 void Session::ReadAllCommand()
@@ -354,7 +376,7 @@ void Session::ReadAllCommand()
     if (!link_ || JobRunning())
         return;
     PrepareAllPagesRead([](int) { return true; }, true);
-    SetJob(5);
+    BeginPageJob(5, false, {});
 }
 
 void Session::PrepareAllPagesRead(const std::function<bool(int pageId)>& included, bool emptyGeneralPage)
@@ -393,7 +415,7 @@ void Session::ReadPagesCommand(const std::vector<int>& pageIds)
     PrepareAllPagesRead(
         [&](int id) { return std::find(pageIds.begin(), pageIds.end(), id) != pageIds.end(); }, false);
     device_.SelectPagesForNextRun(pageIds);
-    SetJob(5);
+    BeginPageJob(5, false, pageIds);
 }
 
 void Session::WriteAllCommand()
@@ -403,7 +425,7 @@ void Session::WriteAllCommand()
     for (int id : {page_id::kGeneral, page_id::kCodes})
         if (TformIncl* page = Page(id))
             page->ClearMarks();
-    SetJob(7);
+    BeginPageJob(7, true, WriteAllOrder());
 }
 
 void Session::WritePagesCommand(const std::vector<int>& pageIds)
@@ -414,7 +436,7 @@ void Session::WritePagesCommand(const std::vector<int>& pageIds)
         if (TformIncl* page = Page(id))
             page->ClearMarks();
     device_.SelectPagesForNextRun(pageIds);
-    SetJob(7);
+    BeginPageJob(7, true, pageIds);
 }
 
 void Session::StopCommand()

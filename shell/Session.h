@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct ConnectionChoice {
     bool modem = false;
     std::string phone;
     std::string masterKey;
+};
+
+// A read or write command's job that has ended, what it queued applied to the pages.
+struct PageJobEnd {
+    bool write = false;
+    // The pages a write sent (a page's write takes its companions along), or a read was given; empty
+    // for read all.
+    std::vector<int> pages;
 };
 
 // The port a port text names.
@@ -60,6 +69,8 @@ public:
     {
         targets_.showMessage = std::move(sink);
     }
+    // Told once per read or write command when its job has ended (stopped, cut off or done).
+    void SetPageJobEndSink(std::function<void(const PageJobEnd&)> sink) { pageJobEnd_ = std::move(sink); }
     void SetRtsPower(bool on) { rtsPower_ = on; }
     bool RtsPower() const { return rtsPower_; }
 
@@ -117,6 +128,8 @@ private:
     void PrepareAllPagesRead(const std::function<bool(int pageId)>& included, bool emptyGeneralPage);
     void SetCommandsForConnection(bool connected);
     void SetJob(std::uint8_t code);
+    void BeginPageJob(std::uint8_t code, bool write, std::vector<int> pages);
+    void ReportPageJobEnd();
 
     Clock& clock_;
     TOutArray queue_;
@@ -130,6 +143,8 @@ private:
     TFormNVX* sensorPage_ = nullptr;
     std::unique_ptr<TModem> link_;
     DrainTargets targets_;
+    std::function<void(const PageJobEnd&)> pageJobEnd_;
+    std::optional<PageJobEnd> runningPageJob_;
     bool rtsPower_ = true;
     bool waitingForLink_ = false;
     int mainFormSubscription_ = 0;
