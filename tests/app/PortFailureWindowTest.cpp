@@ -14,8 +14,8 @@
 #include "MainFormTestSupport.h"
 #include "app/ConnectDlg.h"
 #include "app/SplashDlg.h"
-#include "serial/XComDrv.h"
 #include "shell/Session.h"
+#include "tests/support/FailingPorts.h"
 #include "tests/support/Unprivileged.h"
 
 namespace nvx {
@@ -70,22 +70,9 @@ void ExpectExplained(const Shown& shown, const std::string& port, const std::str
 
 TEST(MainFormPortFailure, AMissingOrBusyPortIsExplained)
 {
-    test::FreePty held;
-    TXComm holder;
-    holder.SetDeviceName(held.path());
-    ASSERT_TRUE(holder.Open());
-    const struct {
-        const char* name;
-        std::string port;
-        std::string reason;
-        std::string remedy;
-    } cases[] = {
-        {"missing", "/dev/nvx-no-such-port", "Порт /dev/nvx-no-such-port не существует.",
-         "выберите порт из списка"},
-        {"held by another program", held.path(), "Порт " + held.path() + " занят другой программой.",
-         "Закройте программу, которая его использует"},
-    };
-    for (const auto& c : cases) {
+    const test::FailingPorts failing;
+    ASSERT_TRUE(failing.holding());
+    for (const test::FailingPort& c : failing.cases()) {
         SCOPED_TRACE(c.name);
         ExpectExplained(ConnectTo(c.port), c.port, c.reason, c.remedy);
     }
