@@ -20,6 +20,17 @@ namespace {
 constexpr const char* kSection = "Verify";
 constexpr const char* kKey = "afterWrite";
 
+// The log's line for a compare or a read-back, so that one that found nothing is on record too.
+std::string Summary(const std::string& what, const Comparison& comparison, std::size_t pages)
+{
+    if (comparison.Equal())
+        return what + ": отличий нет, страниц: " + std::to_string(pages);
+    std::string line = what + ": отличающихся полей: " + std::to_string(comparison.differences.size());
+    if (!comparison.unread.empty())
+        line += ", не прочитано страниц: " + std::to_string(comparison.unread.size());
+    return line;
+}
+
 } // namespace
 
 CompareCommands::CompareCommands(QMainWindow& window, Session& session, IniFile& settings,
@@ -122,6 +133,8 @@ void CompareCommands::finish()
     }
     expected_.reset();
     MarkDifferences(session_.Pages(), comparison);
+    session_.Queue().PostLog(
+        Summary(verifying ? "Проверка записи чтением" : "Сравнение с профилем", comparison, pages_.size()));
     if (verifying && comparison.Equal())
         return;
     CompareDialog dialog(comparison,

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -58,6 +59,12 @@ struct ComparingWindow {
         return profile;
     }
     CompareCommands& commands() { return *window.findChild<CompareCommands*>(); }
+    // Whether the message log shows `line` within the wait.
+    bool Logs(const QString& line)
+    {
+        return QTest::qWaitFor([&] { return window.findChild<QPlainTextEdit*>()->toPlainText().contains(line); },
+                               kLinkTimeoutMs);
+    }
 
     test::DevSimProcess panel;
     Session session;
@@ -96,6 +103,7 @@ TEST(CompareCommands, ListsAndMarksTheFieldsThatDifferAndKeepsTheReadBackSwitch)
         ASSERT_EQ(listed.rows.size(), 1u);
         EXPECT_EQ(listed.rows[0], (QStringList{"Общие настройки", "Номер объекта [etO]", "0051", "0050"}));
         EXPECT_EQ(w.session.Page(page_id::kGeneral)->Form().get("etO").color, kDifferenceColour);
+        EXPECT_TRUE(w.Logs("Сравнение с профилем: отличающихся полей: 1"));
 
         auto* verify = w.window.findChild<QAction*>("mnuVerify");
         ASSERT_TRUE(verify);
@@ -156,6 +164,7 @@ TEST(CompareCommands, WriteChangedWritesTheDifferingPageAndReadsItBack)
     const std::string traffic = w.panel.wireLog().substr(before);
     EXPECT_NE(traffic.find("+o=0050\r"), std::string::npos);
     EXPECT_EQ(traffic.find("+GN="), std::string::npos) << "only the general page is written";
+    EXPECT_TRUE(w.Logs("Проверка записи чтением: отличий нет, страниц: 1"));
     w.session.Disconnect();
 }
 
