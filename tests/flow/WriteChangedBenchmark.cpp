@@ -119,5 +119,9 @@ int main()
     print("write changed, compare of the named page (--pages 16)", changedNamed);
     // The emulator paces only its own answers; the program's commands cross the pseudo-terminal at once.
     std::printf("target: write changed under 25 %% of write all\n");
+    // A compare reads every value it compares, and a page's read carries as many bytes as its write:
+    // no pacing of the program's own can bring it under the line's time for those bytes.
+    std::printf("floor with a compare of every page: %.0f %% of write all (the line's time for its bytes)\n",
+                100.0 * changed.lineSeconds / writeAll.elapsed);
     return 0;
 }
