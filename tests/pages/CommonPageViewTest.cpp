@@ -32,11 +32,7 @@ protected:
 
 TEST_F(CommonPageViewTest, EveryControlOfThePageIsOnScreenUnderItsName)
 {
-    for (const std::string& name : page.Form().names()) {
-        if (name == page.Form().name())
-            continue;
-        EXPECT_NE(view.findChild<QWidget*>(QString::fromStdString(name)), nullptr) << name;
-    }
+    EXPECT_TRUE(ControlsOnScreen(view, page.Form()));
 }
 
 TEST_F(CommonPageViewTest, WidgetsFollowTheModelAndCaptionsChoose)

@@ -20,11 +20,7 @@ TEST(EnNumberPageView, TheFlagOpensTheNumbersWhichTakeOnlyDigitsAndPlus)
     TFormEnNumber page;
     EnNumberPageView view{page};
     ASSERT_TRUE(ShowInPane(view));
-    for (const std::string& name : page.Form().names()) {
-        if (name == page.Form().name())
-            continue;
-        EXPECT_NE(view.findChild<QWidget*>(QString::fromStdString(name)), nullptr) << name;
-    }
+    EXPECT_TRUE(ControlsOnScreen(view, page.Form()));
     EXPECT_TRUE(ContentFitsPane(view));
 
     auto* number = view.findChild<QLineEdit*>("etN1");

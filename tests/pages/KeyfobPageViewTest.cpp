@@ -40,11 +40,7 @@ protected:
 
 TEST_F(KeyfobPageViewTest, EveryControlIsOnScreenUnderItsNameAndFollowsTheModel)
 {
-    for (const std::string& name : page.Form().names()) {
-        if (name != page.Form().name()) {
-            EXPECT_NE(widget(name), nullptr) << name;
-        }
-    }
+    EXPECT_TRUE(ControlsOnScreen(view, page.Form()));
 
     FormModel& f = page.Form();
     f.setText("btnAdd9", "Удалить");

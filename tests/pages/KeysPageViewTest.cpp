@@ -22,11 +22,7 @@ TEST(KeysPageView, EveryControlIsOnScreenAndTheTableFitsThePane)
     TformKeys page{device};
     KeysPageView view{page};
     ASSERT_TRUE(ShowInPane(view));
-    for (const std::string& name : page.Form().names()) {
-        if (name == page.Form().name())
-            continue;
-        EXPECT_NE(view.findChild<QWidget*>(QString::fromStdString(name)), nullptr) << name;
-    }
+    EXPECT_TRUE(ControlsOnScreen(view, page.Form()));
     EXPECT_TRUE(ContentFitsPane(view));
     SaveScreenshotIfAsked(view);
 

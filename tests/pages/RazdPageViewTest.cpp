@@ -42,11 +42,7 @@ protected:
 
 TEST_F(RazdPageViewTest, EveryControlOfThePageIsOnScreenUnderItsName)
 {
-    for (const std::string& name : page.Form().names()) {
-        if (name == page.Form().name())
-            continue;
-        EXPECT_NE(widget(name), nullptr) << name;
-    }
+    EXPECT_TRUE(ControlsOnScreen(view, page.Form()));
 }
 
 TEST_F(RazdPageViewTest, SwitchesShowTheirColumnsAndAllColumnsFitThePane)

@@ -50,11 +50,9 @@ protected:
 
 TEST_F(RelayPageViewTest, CellsShowTheirReactionAndThePaletteChoosesInOneClick)
 {
-    for (const std::string& name : page.Form().names()) {
-        if (name != page.Form().name() && !name.starts_with("TabSheet")) {
-            EXPECT_NE(widget(view, name), nullptr) << name;
-        }
-    }
+    // The tab sheets are the tab widget's own pages.
+    EXPECT_TRUE(ControlsOnScreen(view, page.Form(),
+                                 [](const std::string& name) { return name.starts_with("TabSheet"); }));
     ASSERT_TRUE(ShowInPane(view));
 
     auto* cell = widget<QToolButton>(view, "R1R2S4");

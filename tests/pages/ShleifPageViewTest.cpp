@@ -42,11 +42,7 @@ protected:
 
 TEST_F(ShleifPageViewTest, EveryControlOfThePageIsOnScreenUnderItsName)
 {
-    for (const std::string& name : page.Form().names()) {
-        if (name == page.Form().name())
-            continue;
-        EXPECT_NE(view.findChild<QWidget*>(QString::fromStdString(name)), nullptr) << name;
-    }
+    EXPECT_TRUE(ControlsOnScreen(view, page.Form()));
 }
 
 TEST_F(ShleifPageViewTest, DraggingAThumbRewritesTheTextsOfBothViews)

@@ -7,7 +7,11 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+
+#include "core/FormModel.h"
 
 namespace nvx::test {
 
@@ -30,6 +34,21 @@ inline ::testing::AssertionResult ContentFitsPane(const QWidget& view)
     if (needed.width() <= kPaneWidth && needed.height() <= kPaneHeight)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the content needs " << needed.width() << " x " << needed.height();
+}
+
+// Whether every control of the page's model is a widget of the view under its name; `skipped`
+// names the controls the view has no widget for by design.
+inline ::testing::AssertionResult ControlsOnScreen(
+    const QWidget& view, const FormModel& form,
+    const std::function<bool(const std::string&)>& skipped = [](const std::string&) { return false; })
+{
+    std::string missing;
+    for (const std::string& name : form.names())
+        if (name != form.name() && !skipped(name) && !view.findChild<QWidget*>(QString::fromStdString(name)))
+            missing += (missing.empty() ? "" : ", ") + name;
+    if (missing.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no widget for " << missing;
 }
 
 // Saves the view to the file NVX_SCREENSHOT names, for looking at a page by eye.
