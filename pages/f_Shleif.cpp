@@ -10,6 +10,7 @@
 #include "device/DevVeltra.h"
 #include "device/PageDirectory.h"
 #include "device/Protocol.h"
+#include "pages/CheckedExchange.h"
 #include "pages/LoopThresholds.h"
 #include "radio/f_Radio.h"
 #include "pages/f_Keys.h"
@@ -426,44 +427,47 @@ void TformShleif::ReadLoopThresholds(TDevVeltra& device)
 {
     if (device.abortState)
         return;
-    bool ok = true;
-    try {
-        std::string value;
-        if (device.Exchange("+wt", value, true, "OK", kTimeoutMs, 1)) {
-            value = TrimControl(value);
-            if (value.size() < kThresholdsLength)
-                throw std::invalid_argument("short thresholds: " + value);
-            std::array<int, kThresholds> codes{};
-            for (int i = 0; i < kThresholds; ++i) {
-                const auto code = ReadHex(value.substr(3 * i, 3));
-                if (!code)
-                    throw std::invalid_argument("thresholds: " + value);
-                codes[i] = static_cast<int>(*code);
-            }
-            ShowThresholds(codes);
-        } else {
-            ok = false;
-        }
-        if (!device.abortState) {
-            if (device.Exchange("+M", value, true, "OK", kTimeoutMs, 1)) {
-                for (auto at = value.find("OK"); at != std::string::npos; at = value.find("OK"))
-                    value.erase(at, 2);
-                value = TrimControl(value);
-                for (int n = 1; n <= 3 && value.size() >= 2u * n; ++n) {
-                    const auto byte = ReadHex(value.substr(2 * (n - 1), 2));
-                    std::string text = "0";
-                    if (byte)
-                        text = *byte == kNotSetResistor ? std::string() : std::to_string(*byte);
-                    device.Queue().PostText({&form_, ResistorName(n)}, text);
-                }
-            } else {
-                ok = false;
-            }
-        }
-    } catch (const std::exception&) {
-        ok = false;
+    bool thresholdsRead = false;
+    bool resistorsRead = false;
+    std::string value;
+    // Of a longer answer only the first codes count; a garbled digit among them fails the read.
+    const ValueForm thresholdsForm = [](const std::string& answer) {
+        const std::string codes = TrimControl(answer).substr(0, kThresholdsLength);
+        return codes.size() == kThresholdsLength &&
+               std::all_of(codes.begin(), codes.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    };
+    if (device.Exchange("+wt", value, true, "OK", kTimeoutMs, 1, thresholdsForm) && thresholdsForm(value)) {
+        value = TrimControl(value);
+        std::array<int, kThresholds> codes{};
+        for (int i = 0; i < kThresholds; ++i)
+            codes[i] = static_cast<int>(ReadHex(value.substr(3 * i, 3)).value_or(0));
+        ShowThresholds(codes);
+        thresholdsRead = true;
     }
-    if (!ok)
+    if (!device.abortState && device.Exchange("+M", value, true, "OK", kTimeoutMs, 1) && !Refused(value)) {
+        for (auto at = value.find("OK"); at != std::string::npos; at = value.find("OK"))
+            value.erase(at, 2);
+        value = TrimControl(value);
+        for (int n = 1; n <= 3 && value.size() >= 2u * n; ++n) {
+            const auto byte = ReadHex(value.substr(2 * (n - 1), 2));
+            std::string text = "0";
+            if (byte)
+                text = *byte == kNotSetResistor ? std::string() : std::to_string(*byte);
+            device.Queue().PostText({&form_, ResistorName(n)}, text);
+        }
+        resistorsRead = true;
+    }
+    // The fields were emptied for the read: what it did not fill is marked, not taken for a value.
+    std::vector<std::string> thresholds(kThresholdEdits.begin(), kThresholdEdits.end());
+    thresholds.insert(thresholds.end(), kShortViewEdits.begin(), kShortViewEdits.end());
+    for (const std::string& name : thresholds)
+        thresholdsRead ? device.MarkConfirmed({&form_, name}) : device.MarkFailed({&form_, name});
+    for (int n = 1; n <= 3; ++n) {
+        const ControlRef resistor{&form_, ResistorName(n)};
+        resistorsRead ? device.MarkConfirmed(resistor) : device.MarkFailed(resistor);
+    }
+    // A stop between the two steps is no read error.
+    if (!thresholdsRead || (!resistorsRead && !device.abortState))
         device.Log(kThresholdsReadError);
 }
 
@@ -472,12 +476,12 @@ void TformShleif::ReadLoopParameters(TDevVeltra& device)
     ReadParameters(device);
 }
 
-bool TformShleif::ReadParameters(TDevVeltra& device)
+TformShleif::ParametersRead TformShleif::ReadParameters(TDevVeltra& device)
 {
+    ParametersRead read;
     if (device.abortState)
-        return false;
+        return read;
     bool ok = true;
-    bool loopsShown = false;
     try {
         std::string value;
         if (device.ReadValue("+wz", value)) {
@@ -506,8 +510,8 @@ bool TformShleif::ReadParameters(TDevVeltra& device)
                 const bool potentialFree = value[0] == '1';
                 if (!device.Calls().Call([&] { ShowLoops(typeKnown, potentialFree, loops); },
                                          [&device] { return device.LinkStopping(); }))
-                    return false;
-                loopsShown = true;
+                    return read;
+                read.loops = true;
                 MarkRows(device, true);
             }
         } else {
@@ -515,13 +519,15 @@ bool TformShleif::ReadParameters(TDevVeltra& device)
             MarkRows(device, false);
         }
         if (EventGroupShows() && !device.abortState) {
-            if (device.Exchange("+dp", value, true, "OK", kTimeoutMs, 1)) {
+            if (device.Exchange("+dp", value, true, "OK", kTimeoutMs, 1) && !Refused(value)) {
                 // Any other number than 2 means "not generated".
                 const bool generate = ReadDecimal(TrimControl(value)).value_or(0) == 2;
-                device.Calls().Call([&] { ClickLoopEvents(generate ? "RadioButton1" : "RadioButton2"); },
-                                    [&device] { return device.LinkStopping(); });
+                read.events = device.Calls().Call(
+                    [&] { ClickLoopEvents(generate ? "RadioButton1" : "RadioButton2"); },
+                    [&device] { return device.LinkStopping(); });
             } else {
-                // Unanswered, the choice shown stays as it was rather than read as "not generated".
+                // Unanswered or refused, the choice shown stays as it was rather than read as "not
+                // generated".
                 ok = false;
                 device.MarkFailed({&form_, "RadioButton1"});
                 device.MarkFailed({&form_, "RadioButton2"});
@@ -533,7 +539,7 @@ bool TformShleif::ReadParameters(TDevVeltra& device)
     }
     if (!ok)
         device.Log(kParametersReadError);
-    return loopsShown;
+    return read;
 }
 
 void TformShleif::ShowLoops(bool typeKnown, bool potentialFree, const std::array<LoopValues, kLoops>& loops)
@@ -598,7 +604,7 @@ void TformShleif::WriteLoopThresholds(TDevVeltra& device)
         device.Log(kThresholdsWriteError);
 }
 
-void TformShleif::WriteLoopParameters(TDevVeltra& device)
+void TformShleif::WriteLoopParameters(TDevVeltra& device, bool withEvents)
 {
     if (device.abortState)
         return;
@@ -617,7 +623,7 @@ void TformShleif::WriteLoopParameters(TDevVeltra& device)
         const bool sent = Send(device, command);
         MarkRows(device, sent);
         ok = sent;
-        if (EventGroupShows() && !device.abortState)
+        if (EventGroupShows() && withEvents && !device.abortState)
             ok = Send(device, std::string("+dp=") + (form_.checked("RadioButton1") ? "02" : "00")) && ok;
     } catch (const std::exception&) {
         ok = false;
@@ -637,14 +643,14 @@ void TformShleif::ReadFromDevice(TDevVeltra& device)
             sensors->ReadSensors(device);
     }
     ReadLoopThresholds(device);
-    const bool loopsRead = ReadParameters(device);
+    const ParametersRead read = ReadParameters(device);
     if (!device.AllPages())
         if (auto* codes = dynamic_cast<TformKeys*>(device.Pages().Find(page_id::kCodes)))
             codes->ReadCodes(device);
     // The write-back sends what was read and adjusted; after a failed read the rows hold only their
-    // reset, which must not replace the panel's values.
-    if (device.boardSelector == 1 && loopsRead)
-        WriteLoopParameters(device);
+    // reset, and the event choice what it showed before, which must not replace the panel's values.
+    if (device.boardSelector == 1 && read.loops)
+        WriteLoopParameters(device, read.events);
 }
 
 void TformShleif::WriteToDevice(TDevVeltra& device)

@@ -37,7 +37,8 @@ public:
     void ReadLoopThresholds(TDevVeltra& device);   // "+wt", "+M"
     void ReadLoopParameters(TDevVeltra& device);   // "+wz", "+dp"
     void WriteLoopThresholds(TDevVeltra& device);  // "+wt=", "+M="
-    void WriteLoopParameters(TDevVeltra& device);  // "+wz=", "+dp="
+    // "+wz=", then "+dp=" when the event group shows and `withEvents`.
+    void WriteLoopParameters(TDevVeltra& device, bool withEvents = true);
 
     bool Resistive() const;                        // rzt0 checked
     void RefreshExitDelays();                      // meIN1/2 from the partitions page's exit delays
@@ -82,8 +83,12 @@ private:
         int delay = 0;
     };
 
-    // Whether the loops were read and shown.
-    bool ReadParameters(TDevVeltra& device);
+    // What a read of the loop parameters took: the loops ("+wz") and the event choice ("+dp").
+    struct ParametersRead {
+        bool loops = false;
+        bool events = false;
+    };
+    ParametersRead ReadParameters(TDevVeltra& device);
     void OnChange(const std::string& name);
     void ApplyZoneRule(int loop);
     void ApplyEntryDelayRule(int loop);

@@ -177,3 +177,46 @@ TEST(ShleifPagePty, FailedLoopReadWritesNothingBack)
         EXPECT_NE(line.rfind("+wz=", 0), 0u) << line;
     EXPECT_EQ(p.sim.state().at("wz"), "1005000005000");
 }
+
+TEST(ShleifPagePty, ThresholdsOrResistorsNotReadCleanlyAreMarkedAsNotRead)
+{
+    // A garbled code among the thresholds, or a refused resistor read: the emptied fields of that step
+    // are marked failed, those of the other step confirmed.
+    const struct {
+        const char* fault;
+        const char* command;
+        bool thresholdsRead;
+    } cases[] = {{"--garble", "+wt", false}, {"--reject", "+M", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        LoopsPage p({c.fault, c.command});
+        ASSERT_TRUE(p.connected);
+        ASSERT_TRUE(p.Read());
+        const FormModel& f = p.form();
+        EXPECT_TRUE(p.d.LogHas("Ошибка при чтении настроек шлейфов!"));
+        for (const char* threshold : {"etKZn1", "etRAZn1", "etNormn1"}) {
+            EXPECT_EQ(f.get(threshold).color, c.thresholdsRead ? kBlue : kRed) << threshold;
+            EXPECT_EQ(f.text(threshold).empty(), !c.thresholdsRead) << threshold;
+        }
+        EXPECT_EQ(f.get("etNomZone1").color, c.thresholdsRead ? kRed : kBlue);
+    }
+}
+
+TEST(ShleifPagePty, AnEventChoiceNotReadIsNotWrittenBack)
+{
+    // The loops are read and written back adjusted; the choice shown was never the panel's.
+    for (const char* fault : {"--reject", "--no-answer"}) {
+        SCOPED_TRACE(fault);
+        LoopsPage p({fault, "+dp", "--set", "dp=2"});
+        ASSERT_TRUE(p.connected);
+        ASSERT_TRUE(p.Read());
+        EXPECT_TRUE(p.d.LogHas("Ошибка при чтении параметров шлейфов!"));
+        EXPECT_EQ(p.form().get("RadioButton1").fontColor, kRed);
+        const std::vector<std::string> sent = p.LoopSent();
+        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& l) { return l.starts_with("+wz="); }))
+            << ::testing::PrintToString(sent);
+        EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const std::string& l) { return l.starts_with("+dp="); }))
+            << ::testing::PrintToString(sent);
+        EXPECT_EQ(p.sim.state().at("dp"), "2");
+    }
+}
