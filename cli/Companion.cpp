@@ -540,17 +540,21 @@ Companion::JobEnd Companion::WaitForJob(const std::function<std::string()>& acti
 }
 
 // A page operation that meets an answer it cannot use ends with its own message in the log,
-// "Ошибка при чтении ..." or "Ошибка при записи ..."; link events (" # ...") are not such.
+// "Ошибка при чтении ..." or "Ошибка при записи ..."; link events (" # ...") are not such. A read
+// run once more on a noisy line is judged by its second pass.
 std::vector<std::string> Companion::PageMessages() const
 {
     std::vector<std::string> messages;
-    for (const std::string& line : jobLog_)
+    for (const std::string& line : jobLog_) {
+        if (line.find(TDevVeltra::kReadingAgain) != std::string::npos)
+            messages.clear();
         for (const char* opening : {"Ошибка при чтении", "Ошибка при записи"})
             if (const auto at = line.find(opening);
                 at != std::string::npos && line.rfind(" # ", at) == std::string::npos) {
                 messages.push_back(line.substr(at));
                 break;
             }
+    }
     return messages;
 }
 

@@ -41,6 +41,9 @@ public:
     // The completion notices of a run over selected pages.
     static constexpr const char* kSelectedPagesRead = "Чтение выбранных страниц завершено!";
     static constexpr const char* kSelectedPagesWritten = "Запись выбранных страниц завершена!";
+    // Opens the log line of a read run once more, every value confirmed, after the line first
+    // garbled an answer: what that run reported before is superseded by the second pass.
+    static constexpr const char* kReadingAgain = "Помехи на линии: ";
 
     explicit TDevVeltra(TOutArray& queue, Clock& clock = SystemClock());
 

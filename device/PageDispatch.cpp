@@ -137,7 +137,7 @@ bool TDevVeltra::ReadAgainToConfirm(std::size_t from, const std::string& what)
 {
     if (!LineGarbled() || FailedCount() != from || abortState || LinkStopping())
         return false;
-    Log("Помехи на линии: " + what + " ещё раз, каждое значение до двух совпавших ответов");
+    Log(kReadingAgain + what + " ещё раз, каждое значение до двух совпавших ответов");
     return true;
 }
 

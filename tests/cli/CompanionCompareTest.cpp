@@ -111,6 +111,19 @@ TEST_F(CliCompare, AFieldThatCannotBeReadIsNamedUnreadNeverEqual)
     EXPECT_EQ(result.out.find("[etO]"), std::string::npos) << result.out;
 }
 
+TEST_F(CliCompare, AReadRunAgainOnANoisyLineIsJudgedByItsSecondPass)
+{
+    // The signal answer is unusable once; a garbled echo later shows the line noisy, so the pages
+    // are read once more, every value confirmed, and that pass reads the signal cleanly.
+    panel.control("garble +AQ 1");
+    panel.control("garble-echo +e 1");
+    const CliResult result = Run({"--compare", "--pages", "16", "--verbose"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("Отличий нет"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("Ошибка при чтении общих настроек!"), std::string::npos) << "the first pass";
+    EXPECT_NE(result.err.find("Помехи на линии: "), std::string::npos) << result.err;
+}
+
 TEST_F(CliCompare, WriteChangedSendsOnlyTheDifferingPageAndChecksItByReading)
 {
     // What a compare itself sends: the wired loops read writes the loop parameters it read back.
