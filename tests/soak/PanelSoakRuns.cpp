@@ -141,6 +141,8 @@ PanelSoakRuns::PanelSoakRuns(std::string folder) : folder_(std::move(folder))
         writing("8", "+b01="),
         Kind{"read all", kPanel, {"--read-all", "--profile", "%OUT"}, false, {}, {}, "+GN"},
         Kind{"write all", kPanel, {"--write-all", "--profile", writeProfile_}, true, {}, {}, "+GT="},
+        // The compare that chooses the pages is judged by the store: a difference it missed stays there.
+        Kind{"write changed", kPanel, {"--write-changed", "--profile", writeProfile_}, true, {}, {}, "+o="},
         Kind{"history", kPanelWithHistory, {"--save-history", "%OUT"}, false, {}, {}, "+fer0005"},
     };
     for (Kind& kind : kinds_)

@@ -1,9 +1,9 @@
-// The panel's runs of the fault soak: page reads and writes, read all and the history file through the
-// companion over a line that garbles 1 to 5 % of the panel's bytes, may drop, or never answers one
-// command. A run that ends with exit 0 must have given what a clean run gives: the same profile, the
-// same panel store, the same history file. Before the runs, each kind runs twice on a clean line; what
-// differs between those two (the panel clock) is compared by its shape only. Any thread after
-// construction.
+// The panel's runs of the fault soak: page reads and writes, read all, write all, write changed and the
+// history file through the companion over a line that garbles 1 to 5 % of the panel's bytes, may drop,
+// or never answers one command. A run that ends with exit 0 must have given what a clean run gives: the
+// same profile, the same panel store, the same history file. Before the runs, each kind runs twice on a
+// clean line; what differs between those two (the panel clock) is compared by its shape only. Any
+// thread after construction.
 #pragma once
 
 #include <map>
