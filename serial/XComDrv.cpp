@@ -188,8 +188,14 @@ bool TCustomComm::Open()
     locks_ = 0;
     received_ = sent_ = 0;
     fd_ = OpenExclusive(deviceName_);
-    ApplyLine();
-    ApplyQueues();
+    try {
+        ApplyLine();
+        ApplyQueues();
+    } catch (...) {
+        // A port whose line could not be set is not held: another attempt, or another program, may open it.
+        CloseDescriptor();
+        throw;
+    }
     return true;
 }
 
