@@ -55,6 +55,7 @@
 #include "pages/f_Razd.h"
 #include "pages/f_common.h"
 #include "radio/f_RadioReleAll.h"
+#include "shell/ProfileSave.h"
 #include "shell/Session.h"
 #include "shell/WindowModels.h"
 
@@ -570,8 +571,18 @@ void TForm1::saveProfileCommand()
         return;
     IniFile profile(dialog.selectedFiles().constFirst().toStdString());
     (void)profile.Load();  // its present content stays; an unreadable file is refused by Save
-    session_.SaveConnectionSettings(profile);
-    reportFailure(profile.Save());
+    const std::vector<std::string> keptBack = SaveKeepingUnread(session_, profile);
+    const IniFile::Result saved = profile.Save();
+    reportFailure(saved);
+    if (saved && !keptBack.empty()) {
+        QString fields;
+        for (const std::string& line : keptBack)
+            fields += QStringLiteral("\n") + Q(line);
+        QMessageBox::warning(this, Caption(),
+                             QStringLiteral("Не прочитанные из панели поля не сохранены, в файле осталось "
+                                            "прежнее:") +
+                                 fields);
+    }
 }
 
 void TForm1::loadProfileCommand()
@@ -583,7 +594,7 @@ void TForm1::loadProfileCommand()
 void TForm1::saveSettings()
 {
     settings_.WriteBool("Connect", "RTS", session_.RtsPower());
-    session_.SaveConnectionSettings(settings_);
+    SaveKeepingUnread(session_, settings_);
     reportFailure(settings_.Save());
 }
 

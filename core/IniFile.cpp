@@ -430,4 +430,14 @@ void IniFile::EraseSection(std::string_view section)
     std::erase_if(sections_, [&](const Section& s) { return s.hasHeader && s.foldedName == folded; });
 }
 
+void IniFile::EraseKey(std::string_view section, std::string_view key)
+{
+    const std::string foldedSection = Fold(ToDisk(section));
+    const std::string foldedKey = Fold(ToDisk(key));
+    for (Location at = Find(foldedSection, foldedKey); at.found(); at = Find(foldedSection, foldedKey)) {
+        std::vector<std::string>& lines = sections_[at.section].lines;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at.line));
+    }
+}
+
 }  // namespace nvx

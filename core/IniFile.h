@@ -54,6 +54,8 @@ public:
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
     void EraseSection(std::string_view section);
+    // Every line of the key in the section (a section that appears twice included).
+    void EraseKey(std::string_view section, std::string_view key);
 
 private:
     struct Section {

@@ -331,6 +331,13 @@ void Session::SetJob(std::uint8_t code)
 
 void Session::BeginPageJob(std::uint8_t code, bool write, std::vector<int> pages)
 {
+    if (write)
+        pagesLastWritten_.insert(pages.begin(), pages.end());
+    else if (pages.empty())
+        pagesLastWritten_.clear();  // read all
+    else
+        for (int id : pages)
+            pagesLastWritten_.erase(id);
     runningPageJob_ = PageJobEnd{write, std::move(pages)};
     SetJob(code);
 }
@@ -358,6 +365,10 @@ void Session::ReadPageCommand()
         page->PrepareRead();
     }
     const TformIncl* page = CurrentPage();
+    if (page)
+        // A page's read takes along the pages its write does.
+        for (int along : PagesAPageWriteSends(page->PageId()))
+            pagesLastWritten_.erase(along);
     BeginPageJob(3, false, page ? std::vector<int>{page->PageId()} : std::vector<int>{});
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     bool LinkExists() const { return link_ != nullptr; }
     // A page operation or another job of a page runs on the link (the commands wait for its end).
     bool JobRunning() const;
+    // Whether the last read or write command that took the page in was a write: its failed marks
+    // then say "not written" of values the user gave, not "not read".
+    bool LastTouchedByWrite(int pageId) const { return pagesLastWritten_.count(pageId) != 0; }
 
     // Where log lines and message boxes go; the window shows them, the companion prints them.
     void SetLogSink(std::function<void(const std::string&)> sink) { targets_.appendLog = std::move(sink); }
@@ -145,6 +149,7 @@ private:
     DrainTargets targets_;
     std::function<void(const PageJobEnd&)> pageJobEnd_;
     std::optional<PageJobEnd> runningPageJob_;
+    std::set<int> pagesLastWritten_;
     bool rtsPower_ = true;
     bool waitingForLink_ = false;
     int mainFormSubscription_ = 0;

@@ -223,6 +223,17 @@ TEST(IniFile, EraseSectionRemovesEveryPartOfIt)
     EXPECT_EQ(ReadBytes(folder / "p.ini"), "[B]\ny=2\n");
 }
 
+TEST(IniFile, EraseKeyRemovesItsLinesAndKeepsTheRest)
+{
+    TempFolder folder;
+    WriteBytes(folder / "p.ini", "[A]\nx=1\n; note\nY=2\n[B]\nx=3\n[a]\ny=4\n");
+    IniFile ini = Loaded(folder / "p.ini");
+    ini.EraseKey("A", "y");
+    EXPECT_FALSE(ini.ValueExists("A", "Y"));
+    ASSERT_TRUE(ini.Save().ok);
+    EXPECT_EQ(ReadBytes(folder / "p.ini"), "[A]\nx=1\n; note\n[B]\nx=3\n[a]\n");
+}
+
 TEST(IniFileLoad, MissingFileIsEmpty)
 {
     TempFolder folder;
