@@ -100,6 +100,18 @@ TEST_F(CliCompare, NamesEveryFieldThatDiffersAndExitsSixLeavingTheProfileAsItIs)
     EXPECT_NE(onePage.out.find("[etSIM1ADDR]"), std::string::npos) << onePage.out;
 }
 
+// What the panel measures or is doing is no setting: a loop in trouble, an armed partition and
+// another signal level are no difference from the profile.
+TEST_F(CliCompare, ReadingsAndStatesAreNoDifference)
+{
+    panel.control("set wz 1205000005000");
+    panel.control("set p 10001001E0 00001001E1 20001001E2 00001001E3 00001001E4 00001001E5");
+    panel.control("set AQ 1F,03");
+    const CliResult result = Run({"--compare"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("Отличий нет"), std::string::npos) << result.out;
+}
+
 TEST_F(CliCompare, AFieldThatCannotBeReadIsNamedUnreadNeverEqual)
 {
     panel.control("set o 0051");
