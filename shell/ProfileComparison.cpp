@@ -109,6 +109,11 @@ const std::map<std::pair<std::string, std::string>, std::string>& FieldLabels()
         {{"formGPRS", "cbTime"}, "lbGPRSTimeOut"},
         {{"formWays", "rdo1"}, "ldo1"},
         {{"formWays", "rdo2"}, "ldo2"},
+        // The characteristics are shown in value labels, whose own text is the value.
+        {{"formFSettings", "rlbI"}, "lbI"},
+        {{"formFSettings", "rlbRT"}, "lbRT"},
+        {{"formFSettings", "rlbRN"}, "lbRN"},
+        {{"formFSettings", "rlbRC"}, "lbRC"},
         {{"formFSettings", "ComboBox2"}, "RzLabel3"},
         {{"formATests", "ComboBox1"}, "Label1"},
         {{"formATests", "caa"}, "laa"},
@@ -216,8 +221,23 @@ std::string OneLine(const std::string& text)
     return line;
 }
 
+// Single fields a page write does not send: the radio system's characteristics change only by
+// a reset of the radio system, never by the page's write.
+const std::set<std::pair<std::string, std::string>>& NotSentFields()
+{
+    static const std::set<std::pair<std::string, std::string>> fields{
+        {"formFSettings", "rlbI"},
+        {"formFSettings", "rlbRT"},
+        {"formFSettings", "rlbRN"},
+        {"formFSettings", "rlbRC"},
+    };
+    return fields;
+}
+
 bool NotSent(const std::string& section, const std::string& key)
 {
+    if (NotSentFields().count({section, key}) != 0)
+        return true;
     std::string row;
     const RowCaption* r = RowOf(section, key, row);
     return r && r->notSent;

@@ -168,6 +168,23 @@ TEST_F(CliCompare, WriteChangedSendsOnlyTheDifferingPageAndChecksItByReading)
     EXPECT_EQ(Writes(panel.wireLog().substr(from)), compareWrites);
 }
 
+// The radio channel changes only by a reset of the radio system: a write of its page cannot mend
+// it, so none is sent and the panel is said to differ still.
+TEST_F(CliCompare, WriteChangedLeavesWhatAPageWriteCannotMend)
+{
+    std::size_t from = panel.wireLog().size();
+    ASSERT_EQ(Run({"--compare"}).exitCode, 0);
+    const std::vector<std::string> compareWrites = Writes(panel.wireLog().substr(from));
+
+    panel.control("set Rc 05");
+    from = panel.wireLog().size();
+    const CliResult result = Run({"--write-changed"});
+    EXPECT_EQ(result.exitCode, 6) << result.out << result.err;
+    EXPECT_NE(result.out.find("Номер канала радиопередачи [rlbRC]"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Записывать нечего"), std::string::npos) << result.out;
+    EXPECT_EQ(Writes(panel.wireLog().substr(from)), compareWrites);
+}
+
 class CliVerify : public CliCompare {
 protected:
     CliVerify() : CliCompare({"--store-differently", "+o="}) {}
