@@ -56,7 +56,8 @@ inline constexpr const char* kDifferenceColour = "clFuchsia";
 // Marks the differing fields on their pages.
 void MarkDifferences(const std::vector<TformIncl*>& pages, const Comparison& comparison);
 
-// The pages' state as the profile store writes it, in a file that is never saved.
+// The pages' settings as the profile store writes them, in a file that is never saved: the keys a
+// compare looks at, without readings of the moment, states, mirrored views and action buttons.
 IniFile StateOf(const std::vector<TformIncl*>& pages);
 
 enum class Compared {

@@ -100,6 +100,18 @@ TEST_F(CliCompare, NamesEveryFieldThatDiffersAndExitsSixLeavingTheProfileAsItIs)
     EXPECT_NE(onePage.out.find("[etSIM1ADDR]"), std::string::npos) << onePage.out;
 }
 
+// What the panel measures or is doing is no setting: a loop in trouble, an armed partition and
+// another signal level are no difference from the profile.
+TEST_F(CliCompare, ReadingsAndStatesAreNoDifference)
+{
+    panel.control("set wz 1205000005000");
+    panel.control("set p 10001001E0 00001001E1 20001001E2 00001001E3 00001001E4 00001001E5");
+    panel.control("set AQ 1F,03");
+    const CliResult result = Run({"--compare"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("Отличий нет"), std::string::npos) << result.out;
+}
+
 TEST_F(CliCompare, AFieldThatCannotBeReadIsNamedUnreadNeverEqual)
 {
     panel.control("set o 0051");
@@ -153,6 +165,23 @@ TEST_F(CliCompare, WriteChangedSendsOnlyTheDifferingPageAndChecksItByReading)
     const CliResult nothing = Run({"--write-changed"});
     EXPECT_EQ(nothing.exitCode, 0) << nothing.err;
     EXPECT_NE(nothing.out.find("записывать нечего"), std::string::npos) << nothing.out;
+    EXPECT_EQ(Writes(panel.wireLog().substr(from)), compareWrites);
+}
+
+// The radio channel changes only by a reset of the radio system: a write of its page cannot mend
+// it, so none is sent and the panel is said to differ still.
+TEST_F(CliCompare, WriteChangedLeavesWhatAPageWriteCannotMend)
+{
+    std::size_t from = panel.wireLog().size();
+    ASSERT_EQ(Run({"--compare"}).exitCode, 0);
+    const std::vector<std::string> compareWrites = Writes(panel.wireLog().substr(from));
+
+    panel.control("set Rc 05");
+    from = panel.wireLog().size();
+    const CliResult result = Run({"--write-changed"});
+    EXPECT_EQ(result.exitCode, 6) << result.out << result.err;
+    EXPECT_NE(result.out.find("Номер канала радиопередачи [rlbRC]"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Записывать нечего"), std::string::npos) << result.out;
     EXPECT_EQ(Writes(panel.wireLog().substr(from)), compareWrites);
 }
 
