@@ -188,14 +188,8 @@ bool TCustomComm::Open()
     locks_ = 0;
     received_ = sent_ = 0;
     fd_ = OpenExclusive(deviceName_);
-    try {
-        ApplyLine();
-        ApplyQueues();
-    } catch (...) {
-        // A port whose line could not be set is not held: another attempt, or another program, may open it.
-        CloseDescriptor();
-        throw;
-    }
+    ApplyLine();
+    ApplyQueues();
     return true;
 }
 

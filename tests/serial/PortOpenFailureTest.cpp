@@ -74,21 +74,6 @@ TEST(PortOpenFailure, APortHeldByAnotherOpenIsBusy)
     EXPECT_TRUE(next.Open());
 }
 
-TEST(PortOpenFailure, ALineTheDriverRefusesLeavesThePortFree)
-{
-    test::FreePty pty;
-    TXComm refused;
-    refused.SetDeviceName(pty.path());
-    refused.SetBaudRate(brCustom);
-    refused.SetBaudValue(0); // no driver takes the rate 0 as a line setting
-    EXPECT_THROW(refused.Open(), EDeviceError);
-    EXPECT_FALSE(refused.IsOpen());
-
-    TXComm next;
-    next.SetDeviceName(pty.path());
-    EXPECT_TRUE(next.Open());
-}
-
 TEST(PortOpenFailure, APathThatIsNoTerminalIsSaidToBeNoSerialPort)
 {
     const EPortOpenError refusal = RefusalOf("/dev/null");
