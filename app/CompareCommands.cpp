@@ -155,8 +155,8 @@ void CompareCommands::writeChanged(const Comparison& comparison)
         QMessageBox::information(&window_, window_.windowTitle(),
                                  comparison.Equal()
                                      ? QStringLiteral("Панель совпадает с профилем: записывать нечего")
-                                     : QStringLiteral("Записывать нечего: отличия в радиоустройствах "
-                                                      "запись страниц не меняет"));
+                                     : QStringLiteral("Записывать нечего: отличающиеся поля запись "
+                                                      "страниц не меняет"));
         return;
     }
     session_.WritePagesCommand(pages);

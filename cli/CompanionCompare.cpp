@@ -183,8 +183,8 @@ RunOutcome Companion::WriteChanged()
         if (d.notSent)
             unsendable.push_back(d.field);
     if (!unsendable.empty())
-        results_ << "Запись страницы этого не меняет (радиоустройства добавляют и удаляют командами их "
-                    "страниц): "
+        results_ << "Запись страниц этих полей не меняет (радиоустройства добавляют и удаляют командами "
+                    "их страниц, характеристики радиосистемы меняет её сброс): "
                  << EscapeControls(Joined(unsendable, ", ")) << '\n';
     double saved = 0;
     std::vector<std::string> skipped;
