@@ -40,7 +40,7 @@ CompareDialog::CompareDialog(const Comparison& comparison, const QString& title,
     for (const UnreadPage& u : comparison.unread) {
         std::string fields;
         for (const std::string& f : u.fields)
-            fields += (fields.empty() ? "" : ", ") + f;
+            fields += (fields.empty() ? "" : "; ") + f; // a caption may hold a comma
         put(u.page, fields.empty() ? "страница не прочитана" : "не прочитано: " + fields, {}, {});
     }
     table->resizeColumnsToContents();

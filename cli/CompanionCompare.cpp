@@ -52,7 +52,7 @@ void PrintComparison(std::ostream& out, const Comparison& comparison, const std:
     for (const UnreadPage& u : comparison.unread)
         out << "Страница " << PageName(u.page, u.pageId) << ": "
             << (u.fields.empty() ? std::string("не прочитана")
-                                 : "не прочитано (ошибка обмена): " + EscapeControls(Joined(u.fields, ", ")))
+                                 : "не прочитано (ошибка обмена): " + EscapeControls(Joined(u.fields, "; ")))
             << " — не сравнивается\n";
 }
 

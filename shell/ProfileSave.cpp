@@ -31,7 +31,7 @@ std::vector<std::string> SaveKeepingUnread(Session& session, IniFile& file)
                                 : std::nullopt});
         std::string line = "«" + page->Caption() + "»: ";
         for (std::size_t i = 0; i < failed.size(); ++i)
-            line += (i ? ", " : "") + FieldCaption(form, failed[i]);
+            line += (i ? "; " : "") + FieldCaption(form, failed[i]); // a caption may hold a comma
         lines.push_back(line);
     }
     session.SaveConnectionSettings(file);
