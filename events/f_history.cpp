@@ -10,6 +10,7 @@
 #include "device/DevVeltra.h"
 #include "device/PageDirectory.h"
 #include "device/Protocol.h"
+#include "events/ContactID.h"
 #include "events/EventMessageTable.h"
 #include "events/XlsWorkbook.h"
 #include "link/xModem.h"
@@ -101,6 +102,16 @@ private:
     FormModel& form_;
     int shown_ = 0;
 };
+
+// Whether the event message of a record has a check digit that holds; a slot without an event needs none.
+bool CheckDigitHolds(std::string_view record)
+{
+    if (record.starts_with(kEmptySlotMarker))
+        return true;
+    constexpr std::size_t kMessageAt = 23; // after the time, the date and the delivery bits
+    const TContactID message(record.size() > kMessageAt ? std::string(record.substr(kMessageAt)) : std::string());
+    return !message.CarriesEvent() || message.ChecksumValid().value_or(false);
+}
 
 // Runs `atEnd` however the scope is left, errors included.
 template <class AtEnd> class Finally {
@@ -351,13 +362,22 @@ std::optional<std::uint16_t> TformHistory::ReadPosition()
 RecordRead TformHistory::ReadRecord(std::uint16_t number)
 {
     RecordRead read;
-    for (int attempt = 0; attempt < kRecordAttempts; ++attempt) {
+    // A record whose check digit fails may be the panel's own or one whose digit the line garbled: it is
+    // taken only when a second answer repeats it. Two answers that differ count as a failed attempt.
+    std::optional<std::string> unconfirmed;
+    for (int failures = 0; failures < kRecordAttempts;) {
         std::string value;
         const bool answered = device_.Exchange(RecordCommand(number), value, true, "OK", kRecordTimeoutMs, 1);
         read.received = value;
-        if (answered)
-            if ((read.record = AcceptedRecord(value)))
-                return read;
+        std::optional<std::string> record = answered ? AcceptedRecord(value) : std::nullopt;
+        if (record && (CheckDigitHolds(*record) || record == unconfirmed)) {
+            read.record = std::move(record);
+            return read;
+        }
+        if (!record || unconfirmed)
+            ++failures;
+        if (record)
+            unconfirmed = std::move(record);
         // A broken line or the user's stop: the record stays an error and the caller stops.
         if (device_.abortState || device_.LinkStopping())
             break;

@@ -322,6 +322,23 @@ TEST(CliCompanion, SavesTheWholeHistoryAsTextOrWorkbookByTheFileName)
     EXPECT_EQ(RunCli({"--port", panel.portPath(), "--save-history", folder + "/history.csv"}).exitCode, 2);
 }
 
+TEST(CliCompanion, AHistoryRecordWhoseCheckDigitTheLineGarbledIsReadAgain)
+{
+    // The check digit of record 3 arrives changed once; the second answer is the panel's record.
+    DevSimProcess clean({"--device", "panel", "--history", "5"});
+    DevSimProcess garbled({"--device", "panel", "--history", "5", "--misread", "+fer0003:1"});
+    std::string saved[2];
+    for (int i = 0; i < 2; ++i) {
+        DevSimProcess& panel = i == 0 ? clean : garbled;
+        const std::string path = panel.directory() + "/history.txt";
+        const CliResult result = RunCli({"--port", panel.portPath(), "--save-history", path});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::ifstream file(path, std::ios::binary);
+        saved[i].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(saved[1], saved[0]);
+}
+
 } // namespace nvx::test
 
 namespace nvx::test {

@@ -251,8 +251,8 @@ TEST(HistoryPty, FailedAndUndecodableRecordsAreMarkedAndThePageGoesOn)
     const Case cases[] = {
         {30, 3, "30", "1234", "Да", "Да"},  // failed twice, then read
         {31, 3, "", "Ошибка", "", ""},      // failed three times
-        {29, 1, "29", "1234", "Нет", "Да"}, // wrong check digit
-        {28, 1, "28", "Ошибка", "", ""},    // check digit cannot be computed
+        {29, 2, "29", "1234", "Нет", "Да"}, // wrong check digit: the panel's own, as a second answer agrees
+        {28, 2, "28", "Ошибка", "", ""},    // check digit cannot be computed: taken as the panel repeats it
         {27, 1, "27", "1234", "Да", "Да"},  // and the page went on
         {8, 1, "8", "1234", "Да", "Да"},
     };
@@ -467,7 +467,8 @@ TEST(HistoryPty, TextFileAndExportsHoldWhatThePageShows)
         ASSERT_TRUE(h.Press("btnStart"));
     }
     EXPECT_EQ(h.HistorySent(), Joined({"+FP"}, Joined(std::vector<std::string>(3, "+fer0004"),
-                                                      {"+fer0003", "+fer0002", "+fer0001", "+fer0000"})));
+                                                      {"+fer0003", "+fer0003", "+fer0002", "+fer0002",
+                                                       "+fer0001", "+fer0000"})));
     const std::string text = ReadFile(dir / TformHistory::kTextFileName);
     EXPECT_EQ(text, ReadFile(NVX_HISTORY_GOLDEN));
     for (int record = 0; record <= 3; ++record) {
